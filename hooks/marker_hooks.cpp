@@ -1,0 +1,91 @@
+#include "hooks/marker_hooks.h"
+
+#include "hooks/fault_guard.h"
+#include "plugin/settings.h"
+#include "render/render_pass.h"
+
+void* markerTrampoline;
+void* checkpointTrampoline;
+
+// The largest size the game means as "use the fallback size" (bit pattern 0x3D4CCCCD).
+static const float FallbackSizeLimit = 0.05f;
+
+bool MarkerRequestFromRecord(const HostMarker* record, MarkerDrawRequest* request) {
+  if (record->inUse == 0) return false;
+  if (record->type != 1 && record->type != 2) return false;
+  request->red = record->color[0];
+  request->green = record->color[1];
+  request->blue = record->color[2];
+  request->alpha = record->color[3];
+  request->posX = record->position.x;
+  request->posY = record->position.y;
+  request->posZ = record->position.z;
+  float size = record->size;
+  request->size = size <= FallbackSizeLimit ? record->fallbackSize : size;  // NaN stays
+  request->hasArrow = false;
+  request->dirX = 0.0f;
+  request->dirY = 0.0f;
+  request->dirZ = 0.0f;
+  return true;
+}
+
+bool CheckpointRequestFromRecord(const HostCheckpoint* record, MarkerDrawRequest* request) {
+  if (record->inUse == 0) return false;
+  uint16_t type = record->type;
+  if (type > 2) return false;
+  request->red = record->color[0];
+  request->green = record->color[1];
+  request->blue = record->color[2];
+  request->alpha = record->color[3];
+  request->posX = record->position.x;
+  request->posY = record->position.y;
+  request->posZ = record->position.z;
+  request->size = record->size;
+  request->hasArrow = type == 0;
+  request->dirX = record->direction.x;
+  request->dirY = record->direction.y;
+  request->dirZ = record->direction.z;
+  return true;
+}
+
+typedef bool (*RequestMapper)(const void* record, MarkerDrawRequest* request);
+
+// Every read of the record and the whole renderer call happen here, inside the guard.
+static __attribute__((noinline)) bool DrawRecord(const void* record, RequestMapper map) {
+  MarkerDrawRequest request;
+  if (!map(record, &request)) return false;
+  return RenderHoloMarker(request);
+}
+
+static __attribute__((noinline)) uint32_t RunHook(const void* record, RequestMapper map,
+                                                  void* const* trampolineSlot) {
+  const void* volatile guardedRecord = record;
+  if (PluginSettings.Enabled && record != nullptr) {
+    FaultGuard guard;
+    if (FAULT_GUARD_ENTER(guard)) {
+      bool drawn = DrawRecord(guardedRecord, map);
+      LeaveFaultGuard(&guard);
+      if (drawn) return 1;
+    } else {
+      AbandonRenderPass();
+    }
+  }
+  HostRoutine forward = reinterpret_cast<HostRoutine>(__atomic_load_n(trampolineSlot, __ATOMIC_ACQUIRE));
+  return forward(guardedRecord);
+}
+
+static bool MapMarker(const void* record, MarkerDrawRequest* request) {
+  return MarkerRequestFromRecord(static_cast<const HostMarker*>(record), request);
+}
+
+static bool MapCheckpoint(const void* record, MarkerDrawRequest* request) {
+  return CheckpointRequestFromRecord(static_cast<const HostCheckpoint*>(record), request);
+}
+
+uint32_t GAME_THISCALL MarkerHook(const HostMarker* record) {
+  return RunHook(record, MapMarker, &markerTrampoline);
+}
+
+uint32_t GAME_THISCALL CheckpointHook(const HostCheckpoint* record) {
+  return RunHook(record, MapCheckpoint, &checkpointTrampoline);
+}

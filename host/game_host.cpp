@@ -1,0 +1,127 @@
+#include "host/game_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hooks/host_game.h"
+
+// The game's address range lives in this zero section of the image. Wine keeps its heaps at
+// those addresses, so a fixed VirtualAlloc there would fail; an image based at 0x400000 whose
+// uninitialised data reaches past the highest address does not.
+__attribute__((used)) static uint8_t gameAddressSpace[0x1000000];
+
+GameRoutineLog gameMarkerLog;
+GameRoutineLog gameCheckpointLog;
+
+// push ebp; mov ebp,esp; sub esp,8: whole, position-independent instructions.
+const uint8_t GameRoutinePrologue[GameRoutinePrologueSize] = {0x55, 0x89, 0xE5, 0x83, 0xEC, 0x08};
+
+static void Put32(uint8_t*& out, uint32_t value) {
+  memcpy(out, &value, 4);
+  out += 4;
+}
+
+// A member routine that records its ECX, counts its calls and returns `result`.
+static void WriteRoutine(uintptr_t address, GameRoutineLog* log, uint32_t result) {
+  uint8_t* out = reinterpret_cast<uint8_t*>(address);
+  memcpy(out, GameRoutinePrologue, GameRoutinePrologueSize);
+  out += GameRoutinePrologueSize;
+  *out++ = 0x89; *out++ = 0x0D;  // mov [lastRecord], ecx
+  Put32(out, reinterpret_cast<uint32_t>(&log->lastRecord));
+  *out++ = 0xF0; *out++ = 0xFF; *out++ = 0x05;  // lock inc dword [calls]
+  Put32(out, reinterpret_cast<uint32_t>(&log->calls));
+  *out++ = 0xB8;  // mov eax, result
+  Put32(out, result);
+  *out++ = 0x89; *out++ = 0xEC;  // mov esp, ebp
+  *out++ = 0x5D;                 // pop ebp
+  *out++ = 0xC3;                 // ret
+}
+
+static void ProtectRoutine(uintptr_t address) {
+  DWORD old;
+  if (!VirtualProtect(reinterpret_cast<void*>(address), 64, PAGE_EXECUTE_READ, &old)) {
+    fprintf(stderr, "game host: cannot make the routine at 0x%08X executable\n", static_cast<unsigned>(address));
+    exit(3);
+  }
+  FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(address), 64);
+}
+
+void PrepareGame() {
+  uintptr_t first = reinterpret_cast<uintptr_t>(gameAddressSpace);
+  uintptr_t end = first + sizeof gameAddressSpace;
+  if (first > HostDrawMarker || end < HostDeviceAddress + 4) {
+    fprintf(stderr, "game host: the image holds 0x%08X..0x%08X, not the game's addresses\n",
+            static_cast<unsigned>(first), static_cast<unsigned>(end));
+    exit(3);
+  }
+  WriteRoutine(HostDrawMarker, &gameMarkerLog, GameMarkerRoutineResult);
+  WriteRoutine(HostDrawCheckpoint, &gameCheckpointLog, GameCheckpointRoutineResult);
+  ProtectRoutine(HostDrawMarker);
+  ProtectRoutine(HostDrawCheckpoint);
+  *hostDevice() = nullptr;
+  for (int i = 0; i < HostStateWordCount; ++i) hostStateWords()[i] = 0;
+}
+
+typedef uint32_t(__attribute__((thiscall)) * GameRoutine)(const void* record);
+
+uint32_t CallGameMarkerRoutine(const void* record) {
+  return reinterpret_cast<GameRoutine>(HostDrawMarker)(record);
+}
+
+uint32_t CallGameCheckpointRoutine(const void* record) {
+  return reinterpret_cast<GameRoutine>(HostDrawCheckpoint)(record);
+}
+
+bool IsRoutinePatched(uintptr_t routine) {
+  return *reinterpret_cast<volatile uint8_t*>(routine) == 0xE9;
+}
+
+bool WaitForPatches(DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  while (!(IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint))) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(1);
+  }
+  return true;
+}
+
+HMODULE LoadPluginFrom(const char* folder) {
+  char path[MAX_PATH * 2];
+  snprintf(path, sizeof path, "%s\\Glowmarkers.asi", folder);
+  return LoadLibraryA(path);
+}
+
+void* RedirectImport(HMODULE module, const char* dllName, const char* functionName, void* replacement) {
+  uint8_t* base = reinterpret_cast<uint8_t*>(module);
+  IMAGE_NT_HEADERS* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  IMAGE_DATA_DIRECTORY directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (directory.Size == 0) return nullptr;
+  for (IMAGE_IMPORT_DESCRIPTOR* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       import->Name != 0; ++import) {
+    if (_stricmp(reinterpret_cast<char*>(base + import->Name), dllName) != 0) continue;
+    IMAGE_THUNK_DATA* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
+    IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      IMAGE_IMPORT_BY_NAME* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (strcmp(reinterpret_cast<char*>(byName->Name), functionName) != 0) continue;
+      DWORD old;
+      VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
+      void* previous = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<uintptr_t>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
+      return previous;
+    }
+  }
+  return nullptr;
+}
+
+volatile uint32_t pluginTickCount;
+
+static DWORD WINAPI PluginGetTickCount() { return pluginTickCount; }
+
+bool ControlPluginClock(HMODULE plugin) {
+  return RedirectImport(plugin, "KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(&PluginGetTickCount)) != nullptr;
+}

@@ -1,0 +1,47 @@
+// The stand-in game: a process whose image owns the game's addresses, with the two draw
+// routines, the device pointer and the state words where the plug-in expects them, and the
+// plug-in loaded as an .asi loader loads it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// What each stand-in routine returns, so a test can tell the game's result from the hook's 1.
+constexpr uint32_t GameMarkerRoutineResult = 0x6D61726B;
+constexpr uint32_t GameCheckpointRoutineResult = 0x63686B70;
+
+// Written by the stand-in routines themselves each time they run.
+struct GameRoutineLog {
+  volatile uint32_t calls;
+  volatile uint32_t lastRecord;  // ECX of the last call
+};
+extern GameRoutineLog gameMarkerLog;
+extern GameRoutineLog gameCheckpointLog;
+
+// The first bytes of each stand-in routine, as they are before any patch.
+constexpr int GameRoutinePrologueSize = 6;
+extern const uint8_t GameRoutinePrologue[GameRoutinePrologueSize];
+
+// Places both routines (read-only executable code, as in the game), clears the device
+// pointer and the state words. Exits with a message when the image does not own the addresses.
+void PrepareGame();
+
+// Calls a game routine the way the game does: record in ECX.
+uint32_t CallGameMarkerRoutine(const void* record);
+uint32_t CallGameCheckpointRoutine(const void* record);
+
+bool IsRoutinePatched(uintptr_t routine);
+// Waits until both routines are patched; false after timeoutMs.
+bool WaitForPatches(DWORD timeoutMs);
+
+// Loads folder\Glowmarkers.asi with LoadLibraryA, as an .asi loader does.
+HMODULE LoadPluginFrom(const char* folder);
+
+// Points one import of a module at a replacement; returns the previous target or null when
+// the module does not import that function.
+void* RedirectImport(HMODULE module, const char* dllName, const char* functionName, void* replacement);
+
+// The plug-in's clock: after ControlPluginClock its GetTickCount returns pluginTickCount.
+extern volatile uint32_t pluginTickCount;
+bool ControlPluginClock(HMODULE plugin);

@@ -1,0 +1,69 @@
+// GameHost.exe: starts the stand-in game, loads Glowmarkers.asi from a game folder the way an
+// .asi loader does, and reports what the plug-in did: its settings file, its patches and where
+// each kind of record ended.
+#include <cstdio>
+#include <cstring>
+
+#include "hooks/host_game.h"
+#include "host/game_host.h"
+
+static void PrintFile(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) {
+    printf("  (no file)\n");
+    return;
+  }
+  char line[512];
+  while (fgets(line, sizeof line, file) != nullptr) {
+    size_t n = strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    printf("  | %s\n", line);
+  }
+  fclose(file);
+}
+
+int main(int argc, char** argv) {
+  char folder[MAX_PATH];
+  if (argc >= 3 && strcmp(argv[1], "--folder") == 0) {
+    snprintf(folder, sizeof folder, "%s", argv[2]);
+  } else {
+    GetModuleFileNameA(nullptr, folder, MAX_PATH);
+    char* slash = strrchr(folder, '\\');
+    if (slash != nullptr) *slash = '\0';
+  }
+
+  PrepareGame();
+  HMODULE plugin = LoadPluginFrom(folder);
+  if (plugin == nullptr) {
+    fprintf(stderr, "GameHost: cannot load %s\\Glowmarkers.asi (error %lu)\n", folder, GetLastError());
+    return 2;
+  }
+  DWORD loaded = GetTickCount();
+  bool patched = WaitForPatches(1000);
+  DWORD waited = GetTickCount() - loaded;
+
+  char settings[MAX_PATH * 2];
+  snprintf(settings, sizeof settings, "%s\\Glowmarkers.ini", folder);
+  printf("Glowmarkers.asi loaded from %s\n", folder);
+  printf("settings file %s:\n", settings);
+  PrintFile(settings);
+  printf("marker routine 0x%08X: %s\n", static_cast<unsigned>(HostDrawMarker),
+         IsRoutinePatched(HostDrawMarker) ? "patched" : "not patched");
+  printf("checkpoint routine 0x%08X: %s\n", static_cast<unsigned>(HostDrawCheckpoint),
+         IsRoutinePatched(HostDrawCheckpoint) ? "patched" : "not patched");
+  if (patched) printf("both routines patched %lu ms after loading\n", waited);
+
+  HostMarker marker = {};
+  marker.type = 1;
+  marker.inUse = 1;
+  marker.size = 4.0f;
+  HostCheckpoint checkpoint = {};
+  checkpoint.type = 0;
+  checkpoint.inUse = 1;
+  checkpoint.size = 4.0f;
+  uint32_t markerResult = CallGameMarkerRoutine(&marker);
+  uint32_t checkpointResult = CallGameCheckpointRoutine(&checkpoint);
+  printf("3D marker record: %s\n", markerResult == 1 ? "drawn by Glowmarkers" : "drawn by the game's routine");
+  printf("checkpoint record: %s\n", checkpointResult == 1 ? "drawn by Glowmarkers" : "drawn by the game's routine");
+  return patched ? 0 : 1;
+}

@@ -1,0 +1,4 @@
+#include "render/render_pass.h"
+
+bool RenderHoloMarker(MarkerDrawRequest) { return false; }
+void AbandonRenderPass() {}
