@@ -57,6 +57,15 @@ static __attribute__((noinline)) bool DrawRecord(const void* record, RequestMapp
   return RenderHoloMarker(request);
 }
 
+// A second fault while the device state is put back must not reach the game either.
+static __attribute__((noinline)) void AbandonRenderPassGuarded() {
+  FaultGuard guard;
+  if (FAULT_GUARD_ENTER(guard)) {
+    AbandonRenderPass();
+    LeaveFaultGuard(&guard);
+  }
+}
+
 static __attribute__((noinline)) uint32_t RunHook(const void* record, RequestMapper map,
                                                   void* const* trampolineSlot) {
   const void* volatile guardedRecord = record;
@@ -67,7 +76,7 @@ static __attribute__((noinline)) uint32_t RunHook(const void* record, RequestMap
       LeaveFaultGuard(&guard);
       if (drawn) return 1;
     } else {
-      AbandonRenderPass();
+      AbandonRenderPassGuarded();
     }
   }
   HostRoutine forward = reinterpret_cast<HostRoutine>(__atomic_load_n(trampolineSlot, __ATOMIC_ACQUIRE));

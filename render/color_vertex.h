@@ -1,0 +1,28 @@
+// The one vertex type of every layer, and the circle table all rings are built from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Matches D3DFVF_XYZ | D3DFVF_DIFFUSE; world coordinates, z up.
+struct ColorVertex {
+  float x;
+  float y;
+  float z;
+  uint32_t color;  // D3DCOLOR, as PackArgb gives it
+};
+static_assert(sizeof(ColorVertex) == 16, "ColorVertex is the 16-byte XYZ | DIFFUSE vertex");
+static_assert(offsetof(ColorVertex, color) == 12, "ColorVertex layout");
+
+constexpr int UnitCircleEntries = 49;  // entry i at i/48 of a full turn; entry 48 closes the loop
+
+struct UnitCircleTables {
+  float cosine[UnitCircleEntries];
+  float sine[UnitCircleEntries];
+  bool built;  // set only once both tables are complete
+};
+
+extern UnitCircleTables UnitCircle;
+
+// Fills both tables; the render pass calls it once, on first use.
+void BuildUnitCircle();

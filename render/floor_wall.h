@@ -1,0 +1,34 @@
+// The floor disc, the six wall bands, and the ring strip every band and ring is made of.
+#pragma once
+
+#include <d3d9.h>
+
+#include "render/color_vertex.h"
+#include "render/marker_look.h"
+
+constexpr int FloorFanVertices = 50;
+constexpr int RingStripVertices = 98;
+constexpr int WallBandCount = 6;
+
+// One strip between two circles about the marker's vertical axis.
+struct RingSpec {
+  float r0, z0;
+  uint32_t c0;  // first circle: radius, height, colour
+  float r1, z1;
+  uint32_t c1;  // second circle
+};
+
+// Vertex 2i on the first circle, 2i + 1 on the second, i = 0..48.
+void RingStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]);
+
+// Fills the strip and draws it: one triangle strip of 96 triangles.
+void DrawRing(IDirect3DDevice9* device, float px, float py, const RingSpec& ring,
+              ColorVertex strip[RingStripVertices]);
+
+void FillFloorDisc(float px, float py, const MarkerLook& look, ColorVertex fan[FloorFanVertices]);
+float WallHeight(float radius);
+void WallBandRings(const MarkerLook& look, RingSpec bands[WallBandCount]);
+
+void DrawFloorDisc(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look);
+void DrawWallBands(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look,
+                   ColorVertex strip[RingStripVertices]);

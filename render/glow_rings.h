@@ -1,0 +1,16 @@
+// The additive layers: rim, halo and base glow rings, and the sweep ring climbing the wall.
+#pragma once
+
+#include "render/floor_wall.h"
+
+constexpr int GlowRingCount = 3;
+constexpr int SweepRingCount = 2;
+
+void GlowRingSpecs(const MarkerLook& look, RingSpec rings[GlowRingCount]);
+// The two halves of the sweep ring, lower first; 0 while the sweep is too faint to draw.
+int SweepRingSpecs(const MarkerLook& look, RingSpec rings[SweepRingCount]);
+
+void DrawGlowRings(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look,
+                   ColorVertex strip[RingStripVertices]);
+void DrawSweepRing(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look,
+                   ColorVertex strip[RingStripVertices]);
