@@ -22,8 +22,15 @@ static void Put32(uint8_t*& out, uint32_t value) {
   out += 4;
 }
 
-// A member routine that records its ECX, counts its calls and returns `result`.
-static void WriteRoutine(uintptr_t address, GameRoutineLog* log, uint32_t result) {
+// A member routine that records its ECX, counts its calls and returns `result`, left
+// read-only and executable as the game's code is.
+void PlaceGameRoutine(uintptr_t address, GameRoutineLog* log, uint32_t result) {
+  void* page = reinterpret_cast<void*>(address);
+  DWORD old;
+  if (!VirtualProtect(page, 64, PAGE_READWRITE, &old)) {
+    fprintf(stderr, "game host: cannot write the routine at 0x%08X\n", static_cast<unsigned>(address));
+    exit(3);
+  }
   uint8_t* out = reinterpret_cast<uint8_t*>(address);
   memcpy(out, GameRoutinePrologue, GameRoutinePrologueSize);
   out += GameRoutinePrologueSize;
@@ -36,15 +43,8 @@ static void WriteRoutine(uintptr_t address, GameRoutineLog* log, uint32_t result
   *out++ = 0x89; *out++ = 0xEC;  // mov esp, ebp
   *out++ = 0x5D;                 // pop ebp
   *out++ = 0xC3;                 // ret
-}
-
-static void ProtectRoutine(uintptr_t address) {
-  DWORD old;
-  if (!VirtualProtect(reinterpret_cast<void*>(address), 64, PAGE_EXECUTE_READ, &old)) {
-    fprintf(stderr, "game host: cannot make the routine at 0x%08X executable\n", static_cast<unsigned>(address));
-    exit(3);
-  }
-  FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(address), 64);
+  VirtualProtect(page, 64, PAGE_EXECUTE_READ, &old);
+  FlushInstructionCache(GetCurrentProcess(), page, 64);
 }
 
 void PrepareGame() {
@@ -55,23 +55,20 @@ void PrepareGame() {
             static_cast<unsigned>(first), static_cast<unsigned>(end));
     exit(3);
   }
-  WriteRoutine(HostDrawMarker, &gameMarkerLog, GameMarkerRoutineResult);
-  WriteRoutine(HostDrawCheckpoint, &gameCheckpointLog, GameCheckpointRoutineResult);
-  ProtectRoutine(HostDrawMarker);
-  ProtectRoutine(HostDrawCheckpoint);
+  PlaceGameRoutine(HostDrawMarker, &gameMarkerLog, GameMarkerRoutineResult);
+  PlaceGameRoutine(HostDrawCheckpoint, &gameCheckpointLog, GameCheckpointRoutineResult);
   *hostDevice() = nullptr;
   for (int i = 0; i < HostStateWordCount; ++i) hostStateWords()[i] = 0;
 }
 
 typedef uint32_t(__attribute__((thiscall)) * GameRoutine)(const void* record);
 
-uint32_t CallGameMarkerRoutine(const void* record) {
-  return reinterpret_cast<GameRoutine>(HostDrawMarker)(record);
+uint32_t CallGameRoutine(uintptr_t routine, const void* record) {
+  return reinterpret_cast<GameRoutine>(routine)(record);
 }
 
-uint32_t CallGameCheckpointRoutine(const void* record) {
-  return reinterpret_cast<GameRoutine>(HostDrawCheckpoint)(record);
-}
+uint32_t CallGameMarkerRoutine(const void* record) { return CallGameRoutine(HostDrawMarker, record); }
+uint32_t CallGameCheckpointRoutine(const void* record) { return CallGameRoutine(HostDrawCheckpoint, record); }
 
 bool IsRoutinePatched(uintptr_t routine) {
   return *reinterpret_cast<volatile uint8_t*>(routine) == 0xE9;

@@ -27,7 +27,12 @@ extern const uint8_t GameRoutinePrologue[GameRoutinePrologueSize];
 // pointer and the state words. Exits with a message when the image does not own the addresses.
 void PrepareGame();
 
+// Writes a stand-in routine at address (inside the game's range), as PrepareGame does for the
+// game's two; tests use it for routines of their own.
+void PlaceGameRoutine(uintptr_t address, GameRoutineLog* log, uint32_t result);
+
 // Calls a game routine the way the game does: record in ECX.
+uint32_t CallGameRoutine(uintptr_t routine, const void* record);
 uint32_t CallGameMarkerRoutine(const void* record);
 uint32_t CallGameCheckpointRoutine(const void* record);
 

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/game_host.h"
+#include "plugin/detour.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const uint8_t* data, size_t n) { return std::vector<uint8_t>(data, data + n); }
+
+TEST(EncodeDetour, WorkedExample) {
+  uint8_t patch[DetourPatchSize];
+  uint8_t trampoline[TrampolineSize];
+  EncodeDetour(0x007223D0, 0x6A001230, 0x02D40000, GameRoutinePrologue, patch, trampoline);
+  EXPECT_EQ(Bytes(patch, 6), (std::vector<uint8_t>{0xE9, 0x5B, 0xEE, 0x8D, 0x69, 0x90}));
+  EXPECT_EQ(Bytes(trampoline, 6), Bytes(GameRoutinePrologue, 6));
+  EXPECT_EQ(Bytes(trampoline + 6, 5), (std::vector<uint8_t>{0xE9, 0xCB, 0x23, 0x9E, 0xFD}));
+}
+
+TEST(EncodeDetour, TargetAlreadyDetouredChainsToTheOtherHook) {
+  // Another plug-in's jump at 0x007223D0 to 0x10000000, followed by its byte 5.
+  const uint8_t original[DetourPatchSize] = {0xE9, 0x2B, 0xDC, 0x8D, 0x0F, 0x5A};
+  uint8_t patch[DetourPatchSize];
+  uint8_t trampoline[TrampolineSize];
+  EncodeDetour(0x007223D0, 0x6A001230, 0x02D40000, original, patch, trampoline);
+  EXPECT_EQ(Bytes(patch, 6), (std::vector<uint8_t>{0xE9, 0x5B, 0xEE, 0x8D, 0x69, 0x5A}));
+  // 0x10000000 - 0x02D40000 - 5 = 0x0D2BFFFB
+  EXPECT_EQ(Bytes(trampoline, 5), (std::vector<uint8_t>{0xE9, 0xFB, 0xFF, 0x2B, 0x0D}));
+}
+
+// Routines of these tests' own, inside the game's range, one per test: a patch is for good.
+constexpr uintptr_t AlignedRoutine = 0x730000;
+constexpr uintptr_t UnalignedRoutine = 0x730104;  // 4 mod 8: the plain-store path
+constexpr uintptr_t NullHookRoutine = 0x730200;
+constexpr uintptr_t ChainedRoutine = 0x730300;
+constexpr uint32_t RoutineResult = 0x12345678;
+
+GameRoutineLog routineLog;
+void* hookTrampoline;
+uint32_t hookCalls;
+const void* hookRecord;
+
+uint32_t __attribute__((thiscall)) TestHook(const void* record) {
+  ++hookCalls;
+  hookRecord = record;
+  return CallGameRoutine(reinterpret_cast<uintptr_t>(hookTrampoline), record) + 1;
+}
+
+DWORD ProtectionOf(const void* address) {
+  MEMORY_BASIC_INFORMATION info;
+  VirtualQuery(address, &info, sizeof info);
+  return info.Protect;
+}
+
+class InstallDetourAt : public testing::TestWithParam<uintptr_t> {};
+
+TEST_P(InstallDetourAt, PatchesSixBytesAndKeepsTheRest) {
+  uintptr_t target = GetParam();
+  PlaceGameRoutine(target, &routineLog, RoutineResult);
+  const uint8_t* code = reinterpret_cast<const uint8_t*>(target);
+  std::vector<uint8_t> tailBefore = Bytes(code + 6, 26);
+  DWORD protectionBefore = ProtectionOf(code);
+
+  hookTrampoline = nullptr;
+  ASSERT_TRUE(InstallDetour(target, reinterpret_cast<const void*>(&TestHook), &hookTrampoline));
+  ASSERT_NE(hookTrampoline, nullptr);
+
+  EXPECT_EQ(code[0], 0xE9);
+  EXPECT_EQ(code[5], 0x90);
+  int32_t rel;
+  memcpy(&rel, code + 1, 4);
+  EXPECT_EQ(target + 5 + static_cast<uint32_t>(rel), reinterpret_cast<uintptr_t>(&TestHook));
+  EXPECT_EQ(Bytes(code + 6, 26), tailBefore);
+  EXPECT_EQ(ProtectionOf(code), protectionBefore);
+  EXPECT_EQ(ProtectionOf(hookTrampoline), static_cast<DWORD>(PAGE_EXECUTE_READ));
+
+  // The trampoline is the routine as it was.
+  int record = 0;
+  uint32_t callsBefore = routineLog.calls;
+  EXPECT_EQ(CallGameRoutine(reinterpret_cast<uintptr_t>(hookTrampoline), &record), RoutineResult);
+  EXPECT_EQ(routineLog.calls, callsBefore + 1);
+  EXPECT_EQ(routineLog.lastRecord, reinterpret_cast<uint32_t>(&record));
+
+  // The routine now enters the hook, with the same record.
+  hookCalls = 0;
+  EXPECT_EQ(CallGameRoutine(target, &record), RoutineResult + 1);
+  EXPECT_EQ(hookCalls, 1u);
+  EXPECT_EQ(hookRecord, &record);
+  EXPECT_EQ(routineLog.calls, callsBefore + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, InstallDetourAt, testing::Values(AlignedRoutine, UnalignedRoutine));
+
+// Counts the patcher's allocations and releases through its own imports.
+int allocations;
+int releases;
+decltype(&VirtualAlloc) realVirtualAlloc;
+decltype(&VirtualFree) realVirtualFree;
+LPVOID WINAPI CountingVirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protect) {
+  ++allocations;
+  return realVirtualAlloc(address, size, type, protect);
+}
+BOOL WINAPI CountingVirtualFree(LPVOID address, SIZE_T size, DWORD type) {
+  if (type == MEM_RELEASE) ++releases;
+  return realVirtualFree(address, size, type);
+}
+
+class CountedAllocations : public testing::Test {
+ protected:
+  void SetUp() override {
+    HMODULE self = GetModuleHandleA(nullptr);
+    realVirtualAlloc = reinterpret_cast<decltype(&VirtualAlloc)>(
+        RedirectImport(self, "KERNEL32.dll", "VirtualAlloc", reinterpret_cast<void*>(&CountingVirtualAlloc)));
+    realVirtualFree = reinterpret_cast<decltype(&VirtualFree)>(
+        RedirectImport(self, "KERNEL32.dll", "VirtualFree", reinterpret_cast<void*>(&CountingVirtualFree)));
+    ASSERT_NE(realVirtualAlloc, nullptr);
+    ASSERT_NE(realVirtualFree, nullptr);
+    allocations = releases = 0;
+  }
+  void TearDown() override {
+    HMODULE self = GetModuleHandleA(nullptr);
+    RedirectImport(self, "KERNEL32.dll", "VirtualAlloc", reinterpret_cast<void*>(realVirtualAlloc));
+    RedirectImport(self, "KERNEL32.dll", "VirtualFree", reinterpret_cast<void*>(realVirtualFree));
+  }
+};
+
+TEST_F(CountedAllocations, NullHookChangesNothing) {
+  PlaceGameRoutine(NullHookRoutine, &routineLog, RoutineResult);
+  std::vector<uint8_t> before = Bytes(reinterpret_cast<const uint8_t*>(NullHookRoutine), 32);
+  void* slot = reinterpret_cast<void*>(0x5107);
+  EXPECT_FALSE(InstallDetour(NullHookRoutine, nullptr, &slot));
+  EXPECT_EQ(slot, reinterpret_cast<void*>(0x5107));
+  EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(NullHookRoutine), 32), before);
+  EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(CountedAllocations, TargetWhoseProtectionCannotChangeIsLeftAloneAndNothingLeaks) {
+  // A read-only view of a read-only mapping can be read but never made writable.
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 4096, nullptr);
+  ASSERT_NE(mapping, nullptr);
+  uint8_t* view = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4096));
+  ASSERT_NE(view, nullptr);
+  DWORD probe;
+  if (VirtualProtect(view, 6, PAGE_EXECUTE_READWRITE, &probe)) GTEST_SKIP() << "this system lets the view be made writable";
+
+  void* slot = nullptr;
+  EXPECT_FALSE(InstallDetour(reinterpret_cast<uintptr_t>(view), reinterpret_cast<const void*>(&TestHook), &slot));
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(allocations, 1);
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(Bytes(view, 6), std::vector<uint8_t>(6, 0));
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
+}
+
+// Another plug-in got there first: its jump leads to its hook, which calls its own trampoline.
+void* otherTrampoline;
+uint32_t otherCalls;
+uint32_t __attribute__((thiscall)) OtherPluginHook(const void* record) {
+  ++otherCalls;
+  return CallGameRoutine(reinterpret_cast<uintptr_t>(otherTrampoline), record) + 0x100;
+}
+
+TEST(InstallDetour, ChainsBehindAnotherPluginsDetour) {
+  PlaceGameRoutine(ChainedRoutine, &routineLog, RoutineResult);
+  ASSERT_TRUE(InstallDetour(ChainedRoutine, reinterpret_cast<const void*>(&OtherPluginHook), &otherTrampoline));
+  hookTrampoline = nullptr;
+  ASSERT_TRUE(InstallDetour(ChainedRoutine, reinterpret_cast<const void*>(&TestHook), &hookTrampoline));
+
+  int record = 0;
+  hookCalls = otherCalls = 0;
+  uint32_t callsBefore = routineLog.calls;
+  // Ours first, then the other plug-in's, then the game's routine.
+  EXPECT_EQ(CallGameRoutine(ChainedRoutine, &record), RoutineResult + 0x100 + 1);
+  EXPECT_EQ(hookCalls, 1u);
+  EXPECT_EQ(otherCalls, 1u);
+  EXPECT_EQ(routineLog.calls, callsBefore + 1);
+  EXPECT_EQ(routineLog.lastRecord, reinterpret_cast<uint32_t>(&record));
+}
+
+}  // namespace

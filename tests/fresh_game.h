@@ -1,0 +1,26 @@
+// Tests that load the plug-in need a process of their own, as the game has: the plug-in
+// patches the game's routines for good. FRESH_GAME() at the top of a test runs the test again
+// in a new stand-in game process with an empty folder of its own, and reports its result.
+#pragma once
+
+#include <string>
+
+// In the test's own process: the folder made for it. Empty in the parent.
+extern std::string caseFolder;
+
+// Parent: spawns the child, checks it passed, returns false. Child: returns true.
+bool InFreshGame();
+#define FRESH_GAME() \
+  do {               \
+    if (!InFreshGame()) return; \
+  } while (0)
+
+// Folder of the test programs, where the built Glowmarkers.asi lies.
+std::string BinaryFolder();
+// Copies Glowmarkers.asi into folder (made if missing).
+void CopyPluginInto(const std::string& folder);
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& text);
+
+// Handles the child's command-line flag; called by main before GoogleTest starts.
+void ParseFreshGameFlag(int argc, char** argv);

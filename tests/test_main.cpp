@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "host/game_host.h"
+#include "tests/fresh_game.h"
+
+int main(int argc, char** argv) {
+  ParseFreshGameFlag(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  PrepareGame();
+  return RUN_ALL_TESTS();
+}
