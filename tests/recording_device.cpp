@@ -26,11 +26,17 @@ RecordingDevice* OwnerOf(IDirect3DStateBlock9* self) {
   return reinterpret_cast<ComObjects*>(reinterpret_cast<char*>(self) - offsetof(ComObjects, block))->owner;
 }
 
-void Record(RecordingDevice* owner, Call call, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0) {
-  owner->calls.push_back(DeviceCall{call, a, b, c, 0, 0});
+// The fault is raised once the call has had its effect, as a driver faulting on its way out.
+void MaybeFault(RecordingDevice* owner) {
   if (owner->faultAtCall != 0 && owner->calls.size() == owner->faultAtCall) {
     *reinterpret_cast<volatile int*>(faultAddress) = 1;  // a real access violation
   }
+}
+
+HRESULT Record(RecordingDevice* owner, Call call, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0) {
+  owner->calls.push_back(DeviceCall{call, a, b, c, 0, 0});
+  MaybeFault(owner);
+  return owner->failEveryCall ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 // Any entry the render pass has no business calling.
@@ -42,7 +48,8 @@ void UnexpectedCall() {
 
 HRESULT STDMETHODCALLTYPE CreateStateBlock(IDirect3DDevice9* self, D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** out) {
   RecordingDevice* owner = OwnerOf(self);
-  Record(owner, Call::CreateStateBlock, type);
+  owner->calls.push_back(DeviceCall{Call::CreateStateBlock, static_cast<uint32_t>(type), 0, 0, 0, 0});
+  MaybeFault(owner);  // before a block exists: a fault here hands none out
   switch (owner->createMode) {
     case CreateMode::Fail:
       *out = nullptr;
@@ -59,51 +66,42 @@ HRESULT STDMETHODCALLTYPE CreateStateBlock(IDirect3DDevice9* self, D3DSTATEBLOCK
 }
 
 HRESULT STDMETHODCALLTYPE Capture(IDirect3DStateBlock9* self) {
-  Record(OwnerOf(self), Call::Capture);
-  return D3D_OK;
+  return Record(OwnerOf(self), Call::Capture);
 }
 HRESULT STDMETHODCALLTYPE Apply(IDirect3DStateBlock9* self) {
   RecordingDevice* owner = OwnerOf(self);
-  Record(owner, Call::Apply);
   ++owner->stateBlocksApplied;
-  return D3D_OK;
+  return Record(owner, Call::Apply);
 }
 ULONG STDMETHODCALLTYPE ReleaseBlock(IDirect3DStateBlock9* self) {
   RecordingDevice* owner = OwnerOf(self);
-  Record(owner, Call::Release);
   ++owner->stateBlocksReleased;
+  Record(owner, Call::Release);
   return 0;
 }
 
 HRESULT STDMETHODCALLTYPE SetTransform(IDirect3DDevice9* self, D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   RecordingDevice* owner = OwnerOf(self);
   if (state == D3DTS_WORLD) owner->worldMatrix.assign(&matrix->m[0][0], &matrix->m[0][0] + 16);
-  Record(owner, Call::SetTransform, state);
-  return D3D_OK;
+  return Record(owner, Call::SetTransform, state);
 }
 HRESULT STDMETHODCALLTYPE SetVertexShader(IDirect3DDevice9* self, IDirect3DVertexShader9* shader) {
-  Record(OwnerOf(self), Call::SetVertexShader, reinterpret_cast<uint32_t>(shader));
-  return D3D_OK;
+  return Record(OwnerOf(self), Call::SetVertexShader, reinterpret_cast<uint32_t>(shader));
 }
 HRESULT STDMETHODCALLTYPE SetPixelShader(IDirect3DDevice9* self, IDirect3DPixelShader9* shader) {
-  Record(OwnerOf(self), Call::SetPixelShader, reinterpret_cast<uint32_t>(shader));
-  return D3D_OK;
+  return Record(OwnerOf(self), Call::SetPixelShader, reinterpret_cast<uint32_t>(shader));
 }
 HRESULT STDMETHODCALLTYPE SetFVF(IDirect3DDevice9* self, DWORD fvf) {
-  Record(OwnerOf(self), Call::SetFVF, fvf);
-  return D3D_OK;
+  return Record(OwnerOf(self), Call::SetFVF, fvf);
 }
 HRESULT STDMETHODCALLTYPE SetTexture(IDirect3DDevice9* self, DWORD stage, IDirect3DBaseTexture9* texture) {
-  Record(OwnerOf(self), Call::SetTexture, stage, reinterpret_cast<uint32_t>(texture));
-  return D3D_OK;
+  return Record(OwnerOf(self), Call::SetTexture, stage, reinterpret_cast<uint32_t>(texture));
 }
 HRESULT STDMETHODCALLTYPE SetRenderState(IDirect3DDevice9* self, D3DRENDERSTATETYPE state, DWORD value) {
-  Record(OwnerOf(self), Call::SetRenderState, state, value);
-  return D3D_OK;
+  return Record(OwnerOf(self), Call::SetRenderState, state, value);
 }
 HRESULT STDMETHODCALLTYPE SetTextureStageState(IDirect3DDevice9* self, DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  Record(OwnerOf(self), Call::SetTextureStageState, stage, type, value);
-  return D3D_OK;
+  return Record(OwnerOf(self), Call::SetTextureStageState, stage, type, value);
 }
 
 size_t VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
@@ -123,10 +121,8 @@ HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(IDirect3DDevice9* self, D3DPRIMITIVETY
   const ColorVertex* source = static_cast<const ColorVertex*>(data);
   owner->vertices.insert(owner->vertices.end(), source, source + count);
   owner->calls.push_back(DeviceCall{Call::DrawPrimitiveUP, static_cast<uint32_t>(type), primitives, stride, first, count});
-  if (owner->faultAtCall != 0 && owner->calls.size() == owner->faultAtCall) {
-    *reinterpret_cast<volatile int*>(faultAddress) = 1;
-  }
-  return D3D_OK;
+  MaybeFault(owner);
+  return owner->failEveryCall ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 void FillVtables() {

@@ -1,1 +1,273 @@
 #include <gtest/gtest.h>
+
+#include <d3d9.h>
+
+#include <cstring>
+#include <vector>
+
+#include "hooks/marker_hooks.h"
+#include "host/game_host.h"
+#include "plugin/settings.h"
+#include "render/render_pass.h"
+#include "tests/recording_device.h"
+
+namespace {
+
+struct Expected {
+  Call call;
+  uint32_t a, b, c;
+};
+
+// CreateStateBlock, Capture and the 21 calls of the marker state.
+const std::vector<Expected> Opening = {
+    {Call::CreateStateBlock, 1, 0, 0},  {Call::Capture, 0, 0, 0},
+    {Call::SetTransform, 256, 0, 0},    {Call::SetVertexShader, 0, 0, 0},
+    {Call::SetPixelShader, 0, 0, 0},    {Call::SetFVF, 0x42, 0, 0},
+    {Call::SetTexture, 0, 0, 0},        {Call::SetTexture, 1, 0, 0},
+    {Call::SetRenderState, 137, 0, 0},  {Call::SetRenderState, 28, 0, 0},
+    {Call::SetRenderState, 7, 1, 0},    {Call::SetRenderState, 14, 0, 0},
+    {Call::SetRenderState, 22, 1, 0},   {Call::SetRenderState, 15, 0, 0},
+    {Call::SetRenderState, 27, 1, 0},   {Call::SetRenderState, 19, 5, 0},
+    {Call::SetRenderState, 20, 6, 0},   {Call::SetTextureStageState, 0, 1, 2},
+    {Call::SetTextureStageState, 0, 2, 0}, {Call::SetTextureStageState, 0, 4, 2},
+    {Call::SetTextureStageState, 0, 5, 0}, {Call::SetTextureStageState, 1, 1, 1},
+    {Call::SetTextureStageState, 1, 4, 1},
+};
+const Expected Fan = {Call::DrawPrimitiveUP, 6, 48, 16};
+const Expected Strip = {Call::DrawPrimitiveUP, 5, 96, 16};
+
+std::vector<Expected> ExpectedCalls(bool sweep, bool arrow) {
+  std::vector<Expected> calls = Opening;
+  calls.push_back(Fan);
+  for (int i = 0; i < 6; ++i) calls.push_back(Strip);
+  calls.push_back({Call::SetRenderState, 19, 5, 0});
+  calls.push_back({Call::SetRenderState, 20, 2, 0});
+  for (int i = 0; i < 3; ++i) calls.push_back(Strip);
+  if (sweep)
+    for (int i = 0; i < 2; ++i) calls.push_back(Strip);
+  if (arrow) {
+    calls.push_back({Call::SetRenderState, 19, 5, 0});
+    calls.push_back({Call::SetRenderState, 20, 6, 0});
+    calls.push_back({Call::SetRenderState, 14, 1, 0});
+    calls.push_back({Call::SetRenderState, 22, 1, 0});
+    for (uint32_t n : {3u, 3u, 3u, 14u}) calls.push_back({Call::DrawPrimitiveUP, 4, n, 16});
+  }
+  calls.push_back({Call::Apply, 0, 0, 0});
+  calls.push_back({Call::Release, 0, 0, 0});
+  return calls;
+}
+
+void ExpectCalls(const RecordingDevice& device, const std::vector<Expected>& expected) {
+  ASSERT_EQ(device.calls.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const DeviceCall& got = device.calls[i];
+    EXPECT_EQ(got.call, expected[i].call) << "call " << i;
+    EXPECT_EQ(got.a, expected[i].a) << "call " << i;
+    EXPECT_EQ(got.b, expected[i].b) << "call " << i;
+    EXPECT_EQ(got.c, expected[i].c) << "call " << i;
+  }
+}
+
+class RenderPass : public testing::Test {
+ protected:
+  void SetUp() override {
+    static bool clockControlled = ControlPluginClock(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(clockControlled);
+    pluginTickCount = 0;
+    PluginSettings = PluginSettingsRecord{true, true, true, 139, 92, 246};
+    device = NewRecordingDevice();
+    *hostDevice() = DeviceInterface(device);
+    for (int i = 0; i < HostStateWordCount; ++i) hostStateWords()[i] = 0x1234 + i;
+  }
+  void TearDown() override {
+    *hostDevice() = nullptr;
+    DeleteRecordingDevice(device);
+  }
+  void ExpectStateWordsUntouched() {
+    for (int i = 0; i < HostStateWordCount; ++i) EXPECT_EQ(hostStateWords()[i], 0x1234u + i);
+  }
+  static MarkerDrawRequest Request(bool arrow) {
+    MarkerDrawRequest request = {};
+    request.red = 40;
+    request.green = 200;
+    request.blue = 90;
+    request.alpha = 255;
+    request.posX = 10.0f;
+    request.posY = 20.0f;
+    request.posZ = 5.0f;
+    request.size = 4.0f;
+    request.hasArrow = arrow;
+    request.dirX = 3.0f;
+    request.dirY = 4.0f;
+    return request;
+  }
+  RecordingDevice* device = nullptr;
+};
+
+TEST_F(RenderPass, NullDeviceIsNotHandledAndTouchesNothing) {
+  *hostDevice() = nullptr;
+  memset(&UnitCircle, 0, sizeof UnitCircle);
+  EXPECT_FALSE(RenderHoloMarker(Request(false)));
+  EXPECT_TRUE(device->calls.empty());
+  EXPECT_FALSE(UnitCircle.built);
+  EXPECT_EQ(UnitCircle.cosine[0], 0.0f);
+  ExpectStateWordsUntouched();
+}
+
+TEST_F(RenderPass, NoStateBlockIsNotHandledButTheTablesAreBuilt) {
+  for (CreateMode mode : {CreateMode::Fail, CreateMode::SucceedWithoutBlock}) {
+    memset(&UnitCircle, 0, sizeof UnitCircle);
+    device->calls.clear();
+    device->createMode = mode;
+    EXPECT_FALSE(RenderHoloMarker(Request(false)));
+    ASSERT_EQ(device->calls.size(), 1u);
+    EXPECT_EQ(device->calls[0].call, Call::CreateStateBlock);
+    EXPECT_TRUE(UnitCircle.built);
+    EXPECT_EQ(UnitCircle.cosine[0], 1.0f);
+    ExpectStateWordsUntouched();
+  }
+}
+
+TEST_F(RenderPass, PlainMarkerCallOrder) {
+  pluginTickCount = 0;  // sweepFade 0: no sweep ring
+  EXPECT_TRUE(RenderHoloMarker(Request(false)));
+  ExpectCalls(*device, ExpectedCalls(false, false));
+  for (int i = 0; i < HostStateWordCount; ++i) EXPECT_EQ(hostStateWords()[i], 0xFFFFFFFFu);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(device->worldMatrix, std::vector<float>(identity, identity + 16));
+  EXPECT_EQ(device->stateBlocksCreated, 1);
+  EXPECT_EQ(device->stateBlocksReleased, 1);
+}
+
+TEST_F(RenderPass, RaceCheckpointWithSweepAndArrowMakesSixteenDraws) {
+  pluginTickCount = 1000;  // sweepFade 0.998
+  EXPECT_TRUE(RenderHoloMarker(Request(true)));
+  ExpectCalls(*device, ExpectedCalls(true, true));
+  EXPECT_EQ(Draws(*device).size(), 16u);
+}
+
+TEST_F(RenderPass, ArrowSettingOffDrawsEverythingButTheArrow) {
+  pluginTickCount = 1000;
+  PluginSettings.ShowRaceArrow = false;
+  EXPECT_TRUE(RenderHoloMarker(Request(true)));
+  ExpectCalls(*device, ExpectedCalls(true, false));
+}
+
+TEST_F(RenderPass, ArrowFlagLeavesTheOtherLayersAlone) {
+  pluginTickCount = 1000;
+  ASSERT_TRUE(RenderHoloMarker(Request(false)));
+  std::vector<ColorVertex> without = device->vertices;
+  device->vertices.clear();
+  ASSERT_TRUE(RenderHoloMarker(Request(true)));
+  ASSERT_EQ(device->vertices.size(), without.size() + 69);
+  EXPECT_EQ(memcmp(device->vertices.data(), without.data(), without.size() * sizeof(ColorVertex)), 0);
+}
+
+TEST_F(RenderPass, FailingDeviceCallsStillDrawTheWholeMarker) {
+  device->failEveryCall = true;
+  pluginTickCount = 1000;
+  EXPECT_TRUE(RenderHoloMarker(Request(true)));
+  EXPECT_EQ(Draws(*device).size(), 16u);
+  for (int i = 0; i < HostStateWordCount; ++i) EXPECT_EQ(hostStateWords()[i], 0xFFFFFFFFu);
+}
+
+TEST_F(RenderPass, TablesAreBuiltOnce) {
+  ASSERT_TRUE(RenderHoloMarker(Request(false)));
+  ASSERT_TRUE(UnitCircle.built);
+  float saved = UnitCircle.cosine[0];
+  UnitCircle.cosine[0] = 5.0f;  // a rebuilt table would put it back
+  device->vertices.clear();
+  ASSERT_TRUE(RenderHoloMarker(Request(false)));
+  EXPECT_FLOAT_EQ(device->vertices[1].x, 10.0f + 2.0f * 5.0f);
+  UnitCircle.cosine[0] = saved;
+}
+
+TEST_F(RenderPass, ConfiguredColourReplacesRedInEveryBodyVertex) {
+  MarkerDrawRequest request = Request(false);
+  request.red = 255;
+  request.green = 0;
+  request.blue = 0;
+  PluginSettings.ColorR = 1;
+  PluginSettings.ColorG = 2;
+  PluginSettings.ColorB = 3;
+  ASSERT_TRUE(RenderHoloMarker(request));
+  std::vector<DeviceCall> draws = Draws(*device);
+  for (size_t d = 0; d < 7; ++d)  // floor and wall carry the body colour only
+    for (const ColorVertex& v : VerticesOf(*device, draws[d])) EXPECT_EQ(v.color & 0xFFFFFF, 0x010203u) << "draw " << d;
+}
+
+// The hooks, called as the patched game would call them, with the stand-in routines as their
+// trampolines.
+class Hooks : public RenderPass {
+ protected:
+  void SetUp() override {
+    RenderPass::SetUp();
+    markerTrampoline = reinterpret_cast<void*>(HostDrawMarker);
+    checkpointTrampoline = reinterpret_cast<void*>(HostDrawCheckpoint);
+  }
+  static HostCheckpoint RaceCheckpoint() {
+    HostCheckpoint record = {};
+    record.type = 0;
+    record.inUse = 1;
+    record.color[0] = 255;
+    record.color[3] = 255;
+    record.position = {10.0f, 20.0f, 5.0f};
+    record.direction = {3.0f, 4.0f, 0.0f};
+    record.size = 4.0f;
+    return record;
+  }
+};
+
+TEST_F(Hooks, DrawnRecordReturnsOneAndSkipsTheGame) {
+  HostCheckpoint record = RaceCheckpoint();
+  uint32_t calls = gameCheckpointLog.calls;
+  EXPECT_EQ(CheckpointHook(&record), 1u);
+  EXPECT_EQ(gameCheckpointLog.calls, calls);
+  HostMarker marker = {};
+  marker.type = 1;
+  marker.inUse = 1;
+  marker.size = 2.0f;
+  calls = gameMarkerLog.calls;
+  EXPECT_EQ(MarkerHook(&marker), 1u);
+  EXPECT_EQ(gameMarkerLog.calls, calls);
+}
+
+// A fault inside every device call of the sixteen-draw pass in turn: the game's routine draws
+// the record, and the device gets its state back with no state block left over.
+TEST_F(Hooks, FaultInsideAnyDeviceCallEndsInTheGameWithStateRestored) {
+  pluginTickCount = 1000;
+  size_t total = ExpectedCalls(true, true).size();
+  HostCheckpoint record = RaceCheckpoint();
+  for (size_t k = 1; k <= total; ++k) {
+    DeleteRecordingDevice(device);
+    device = NewRecordingDevice();
+    *hostDevice() = DeviceInterface(device);
+    device->faultAtCall = k;
+    for (int i = 0; i < HostStateWordCount; ++i) hostStateWords()[i] = 0x1234 + i;
+    uint32_t calls = gameCheckpointLog.calls;
+
+    EXPECT_EQ(CheckpointHook(&record), GameCheckpointRoutineResult) << "fault in call " << k;
+    EXPECT_EQ(gameCheckpointLog.calls, calls + 1) << "fault in call " << k;
+    EXPECT_EQ(gameCheckpointLog.lastRecord, reinterpret_cast<uint32_t>(&record));
+    EXPECT_EQ(device->stateBlocksCreated, device->stateBlocksReleased) << "fault in call " << k;
+    if (k >= 2) {
+      // Captured: the state is put back, after the last call that changed it.
+      EXPECT_GE(device->stateBlocksApplied, 1) << "fault in call " << k;
+      size_t lastApply = 0, lastChange = 0;
+      for (size_t i = 0; i < device->calls.size(); ++i) {
+        Call c = device->calls[i].call;
+        if (c == Call::Apply) lastApply = i;
+        if (c != Call::Apply && c != Call::Release && c != Call::Capture && c != Call::CreateStateBlock) lastChange = i;
+      }
+      EXPECT_GT(lastApply, lastChange) << "fault in call " << k;
+    }
+    if (k < total) ExpectStateWordsUntouched();
+  }
+  // Afterwards the pass runs normally again.
+  DeleteRecordingDevice(device);
+  device = NewRecordingDevice();
+  *hostDevice() = DeviceInterface(device);
+  EXPECT_EQ(CheckpointHook(&record), 1u);
+}
+
+}  // namespace
