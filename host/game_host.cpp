@@ -84,9 +84,12 @@ bool WaitForPatches(DWORD timeoutMs) {
 }
 
 HMODULE LoadPluginFrom(const char* folder) {
-  char path[MAX_PATH * 2];
+  char path[MAX_PATH * 4];
   snprintf(path, sizeof path, "%s\\Glowmarkers.asi", folder);
-  return LoadLibraryA(path);
+  // The wide call takes folders past MAX_PATH too (with the long-path prefix).
+  wchar_t widePath[MAX_PATH * 4];
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH * 4) == 0) return nullptr;
+  return LoadLibraryW(widePath);
 }
 
 void* RedirectImport(HMODULE module, const char* dllName, const char* functionName, void* replacement) {

@@ -107,3 +107,15 @@ bool InFreshGame() {
   if (exitCode == 0) std::filesystem::remove_all(folder, ignored);
   return false;
 }
+
+#include "host/game_host.h"
+
+void* StartPlugin() {
+  HMODULE plugin = LoadPluginFrom(caseFolder.c_str());
+  EXPECT_NE(plugin, nullptr) << "LoadLibrary failed: " << GetLastError();
+  if (plugin == nullptr) return nullptr;
+  EXPECT_TRUE(ControlPluginClock(plugin));
+  bool patched = WaitForPatches(2000);
+  EXPECT_TRUE(patched) << "the plug-in did not patch both routines";
+  return patched ? plugin : nullptr;
+}

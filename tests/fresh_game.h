@@ -24,3 +24,7 @@ void WriteWholeFile(const std::string& path, const std::string& text);
 
 // Handles the child's command-line flag; called by main before GoogleTest starts.
 void ParseFreshGameFlag(int argc, char** argv);
+
+// In the child: loads the plug-in from caseFolder, takes over its clock and waits until both
+// routines are patched. Returns the module, or null (with a test failure) when it did not patch.
+void* StartPlugin();

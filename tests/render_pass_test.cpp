@@ -271,3 +271,16 @@ TEST_F(Hooks, FaultInsideAnyDeviceCallEndsInTheGameWithStateRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Hooks, DisabledPluginForwardsEveryRecord) {
+  PluginSettings.Enabled = false;
+  HostCheckpoint record = RaceCheckpoint();
+  uint32_t calls = gameCheckpointLog.calls;
+  EXPECT_EQ(CheckpointHook(&record), GameCheckpointRoutineResult);
+  EXPECT_EQ(gameCheckpointLog.calls, calls + 1);
+  EXPECT_TRUE(device->calls.empty());
+}
+
+}  // namespace
