@@ -84,6 +84,8 @@ struct FileCase {
   uint32_t bodyRgb;
 };
 
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+
 class SettingsFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(SettingsFile, AppliesWhatTheFileSaysAndNeverChangesIt) {
