@@ -8,6 +8,7 @@
 #include "hooks/host_game.h"
 #include "host/game_host.h"
 #include "tests/fresh_game.h"
+#include "plugin/detour.h"
 #include "tests/recording_device.h"
 
 namespace {
@@ -131,6 +132,23 @@ TEST(Settings, FolderNamedLikeTheFileCountsAsPresent) {
   Observed seen = Observe(caseFolder);
   EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
   EXPECT_TRUE(std::filesystem::is_empty(SettingsPath()));
+  EXPECT_TRUE(seen.patched);
+  EXPECT_TRUE(seen.arrow);
+  EXPECT_EQ(seen.bodyRgb, 0x8B5CF6u);
+}
+
+// The file cannot be created: every fopen in this process fails from here on.
+FILE* __cdecl FailingFopen(const char*, const char*) { return nullptr; }
+
+TEST(Settings, FileThatCannotBeCreatedLeavesTheDefaults) {
+  FRESH_GAME();
+  CopyPluginInto(caseFolder);
+  void* fopenEntry = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "fopen"));
+  ASSERT_NE(fopenEntry, nullptr);
+  void* unused;
+  ASSERT_TRUE(InstallDetour(reinterpret_cast<uintptr_t>(fopenEntry), reinterpret_cast<const void*>(&FailingFopen), &unused));
+  Observed seen = Observe(caseFolder);
+  EXPECT_EQ(GetFileAttributesA(SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(seen.patched);
   EXPECT_TRUE(seen.arrow);
   EXPECT_EQ(seen.bodyRgb, 0x8B5CF6u);
