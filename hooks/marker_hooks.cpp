@@ -10,16 +10,21 @@ void* checkpointTrampoline;
 // The largest size the game means as "use the fallback size" (bit pattern 0x3D4CCCCD).
 static const float FallbackSizeLimit = 0.05f;
 
+// Both records carry colour and position alike; the hooks never change the colour.
+static void CopyColourAndPosition(const uint8_t color[4], const HostVector& position, MarkerDrawRequest* request) {
+  request->red = color[0];
+  request->green = color[1];
+  request->blue = color[2];
+  request->alpha = color[3];
+  request->posX = position.x;
+  request->posY = position.y;
+  request->posZ = position.z;
+}
+
 bool MarkerRequestFromRecord(const HostMarker* record, MarkerDrawRequest* request) {
   if (record->inUse == 0) return false;
   if (record->type != 1 && record->type != 2) return false;
-  request->red = record->color[0];
-  request->green = record->color[1];
-  request->blue = record->color[2];
-  request->alpha = record->color[3];
-  request->posX = record->position.x;
-  request->posY = record->position.y;
-  request->posZ = record->position.z;
+  CopyColourAndPosition(record->color, record->position, request);
   float size = record->size;
   request->size = size <= FallbackSizeLimit ? record->fallbackSize : size;  // NaN stays
   request->hasArrow = false;
@@ -33,13 +38,7 @@ bool CheckpointRequestFromRecord(const HostCheckpoint* record, MarkerDrawRequest
   if (record->inUse == 0) return false;
   uint16_t type = record->type;
   if (type > 2) return false;
-  request->red = record->color[0];
-  request->green = record->color[1];
-  request->blue = record->color[2];
-  request->alpha = record->color[3];
-  request->posX = record->position.x;
-  request->posY = record->position.y;
-  request->posZ = record->position.z;
+  CopyColourAndPosition(record->color, record->position, request);
   request->size = record->size;
   request->hasArrow = type == 0;
   request->dirX = record->direction.x;

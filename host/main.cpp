@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   checkpoint.size = 4.0f;
   uint32_t markerResult = CallGameMarkerRoutine(&marker);
   uint32_t checkpointResult = CallGameCheckpointRoutine(&checkpoint);
-  printf("3D marker record: %s\n", markerResult == 1 ? "drawn by Glowmarkers" : "drawn by the game's routine");
-  printf("checkpoint record: %s\n", checkpointResult == 1 ? "drawn by Glowmarkers" : "drawn by the game's routine");
+  // This stand-in game has no Direct3D device, so the plug-in hands every record back.
+  printf("3D marker record: %s\n", markerResult == 1 ? "drawn by Glowmarkers" : "forwarded to the game's routine (no device)");
+  printf("checkpoint record: %s\n", checkpointResult == 1 ? "drawn by Glowmarkers" : "forwarded to the game's routine (no device)");
   return patched ? 0 : 1;
 }
