@@ -67,7 +67,9 @@ static __attribute__((noinline)) void AbandonRenderPassGuarded() {
 
 static __attribute__((noinline)) uint32_t RunHook(const void* record, RequestMapper map,
                                                   void* const* trampolineSlot) {
+  // Read again after a fault brought execution back here, so kept in memory, not in registers.
   const void* volatile guardedRecord = record;
+  void* const* volatile guardedSlot = trampolineSlot;
   if (PluginSettings.Enabled && record != nullptr) {
     FaultGuard guard;
     if (FAULT_GUARD_ENTER(guard)) {
@@ -78,7 +80,7 @@ static __attribute__((noinline)) uint32_t RunHook(const void* record, RequestMap
       AbandonRenderPassGuarded();
     }
   }
-  HostRoutine forward = reinterpret_cast<HostRoutine>(__atomic_load_n(trampolineSlot, __ATOMIC_ACQUIRE));
+  HostRoutine forward = reinterpret_cast<HostRoutine>(__atomic_load_n(guardedSlot, __ATOMIC_ACQUIRE));
   return forward(guardedRecord);
 }
 

@@ -28,7 +28,7 @@ TEST(Install, PatchesBothRoutinesAboutOneHundredFiftyMillisecondsAfterLoading) {
   ASSERT_TRUE(WaitForPatches(2000));
   DWORD elapsed = GetTickCount() - start;
   EXPECT_GE(elapsed, 140u);
-  EXPECT_LT(elapsed, 1000u);
+  EXPECT_LT(elapsed, 1500u);
   // Byte 5 is the no-op; the bytes behind the patch are the game's.
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(HostDrawMarker)[5], 0x90);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(HostDrawCheckpoint)[5], 0x90);

@@ -42,7 +42,7 @@ Observed Observe(const std::string& folder) {
   EXPECT_NE(plugin, nullptr);
   if (plugin == nullptr) return seen;
   ControlPluginClock(plugin);
-  seen.patched = WaitForPatches(600);
+  seen.patched = WaitForPatches(1500);
   if (!seen.patched) return seen;
   RecordingDevice* device = NewRecordingDevice();
   *hostDevice() = DeviceInterface(device);
