@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hooks/host_game.h"
+#include "host/game_device.h"
 #include "host/game_host.h"
 #include "tests/fresh_game.h"
 
@@ -18,101 +19,21 @@ namespace {
 constexpr UINT Width = 320;
 constexpr UINT Height = 240;
 
-struct Scene {
-  IDirect3D9* d3d = nullptr;
-  IDirect3DDevice9* device = nullptr;
-  D3DMATRIX view, projection;
-};
-
-struct Vec3 {
-  float x, y, z;
-};
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Normal(Vec3 a) {
-  float n = std::sqrt(Dot(a, a));
-  return {a.x / n, a.y / n, a.z / n};
-}
-
-// Left-handed look-at with z up, and a perspective projection, as a game sets them.
-D3DMATRIX LookAt(Vec3 eye, Vec3 at) {
-  Vec3 z = Normal(Sub(at, eye));
-  Vec3 x = Normal(Cross(Vec3{0, 0, 1}, z));
-  Vec3 y = Cross(z, x);
-  D3DMATRIX m = {{{x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Dot(x, eye), -Dot(y, eye), -Dot(z, eye), 1}}};
-  return m;
-}
-
-D3DMATRIX Perspective(float fovY, float aspect, float zn, float zf) {
-  float ys = 1.0f / std::tan(fovY / 2), xs = ys / aspect;
-  D3DMATRIX m = {{{xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, zf / (zf - zn), 1, 0, 0, -zn * zf / (zf - zn), 0}}};
-  return m;
-}
-
-// Where a world point lands on the render target.
-std::pair<int, int> Project(const Scene& scene, Vec3 p) {
-  float v[4] = {p.x, p.y, p.z, 1}, t[4], c[4];
-  for (int j = 0; j < 4; ++j) t[j] = v[0] * scene.view.m[0][j] + v[1] * scene.view.m[1][j] + v[2] * scene.view.m[2][j] + v[3] * scene.view.m[3][j];
-  for (int j = 0; j < 4; ++j) c[j] = t[0] * scene.projection.m[0][j] + t[1] * scene.projection.m[1][j] + t[2] * scene.projection.m[2][j] + t[3] * scene.projection.m[3][j];
-  return {static_cast<int>((c[0] / c[3] + 1) * 0.5f * Width), static_cast<int>((1 - c[1] / c[3]) * 0.5f * Height)};
-}
-
-bool CreateScene(Scene* scene) {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "GlowmarkersTestWindow";
-  RegisterClassA(&windowClass);
-  HWND window = CreateWindowA("GlowmarkersTestWindow", "Glowmarkers test", WS_OVERLAPPEDWINDOW, 0, 0, Width, Height,
-                              nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (window == nullptr) return false;
-  scene->d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  if (scene->d3d == nullptr) return false;
-  D3DPRESENT_PARAMETERS present = {};
-  present.BackBufferWidth = Width;
-  present.BackBufferHeight = Height;
-  present.BackBufferFormat = D3DFMT_X8R8G8B8;
-  present.BackBufferCount = 1;
-  present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  present.hDeviceWindow = window;
-  present.Windowed = TRUE;
-  present.EnableAutoDepthStencil = TRUE;
-  present.AutoDepthStencilFormat = D3DFMT_D16_LOCKABLE;
-  HRESULT hr = scene->d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING, &present, &scene->device);
-  if (FAILED(hr)) return false;
-  scene->view = LookAt(Vec3{0, -11, 7}, Vec3{0, 0, 2});
-  scene->projection = Perspective(1.0f, static_cast<float>(Width) / Height, 0.5f, 200.0f);
-  scene->device->SetTransform(D3DTS_VIEW, &scene->view);
-  scene->device->SetTransform(D3DTS_PROJECTION, &scene->projection);
-  return true;
-}
-
 struct Pixel {
   int r, g, b;
 };
 
-std::vector<Pixel> ReadBack(IDirect3DDevice9* device) {
+std::vector<Pixel> ReadBack(const GameDevice& game) {
   std::vector<Pixel> pixels;
-  IDirect3DSurface9* target = nullptr;
-  IDirect3DSurface9* copy = nullptr;
-  device->GetRenderTarget(0, &target);
-  device->CreateOffscreenPlainSurface(Width, Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-  if (target != nullptr && copy != nullptr && SUCCEEDED(device->GetRenderTargetData(target, copy))) {
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-      for (UINT y = 0; y < Height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch);
-        for (UINT x = 0; x < Width; ++x)
-          pixels.push_back(Pixel{static_cast<int>(row[x] >> 16 & 255), static_cast<int>(row[x] >> 8 & 255), static_cast<int>(row[x] & 255)});
-      }
-      copy->UnlockRect();
-    }
-  }
-  if (copy) copy->Release();
-  if (target) target->Release();
+  for (uint32_t rgb : ReadBackPixels(game))
+    pixels.push_back(Pixel{static_cast<int>(rgb >> 16 & 255), static_cast<int>(rgb >> 8 & 255), static_cast<int>(rgb & 255)});
   return pixels;
+}
+
+const Pixel& PixelAt(const GameDevice& game, const std::vector<Pixel>& pixels, GameVector p) {
+  int x, y;
+  ProjectToScreen(game, p, &x, &y);
+  return pixels[y * Width + x];
 }
 
 // Depth values written this frame: any below the cleared 1.0.
@@ -149,37 +70,38 @@ HostCheckpoint Checkpoint(uint16_t type, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 // One frame with one record drawn through the patched game routine.
-std::vector<Pixel> DrawFrame(Scene* scene, const HostCheckpoint& record, int* depthWritten = nullptr) {
-  IDirect3DDevice9* device = scene->device;
+std::vector<Pixel> DrawFrame(const GameDevice& game, const HostCheckpoint& record, int* depthWritten = nullptr) {
+  IDirect3DDevice9* device = game.device;
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
   device->BeginScene();
   EXPECT_EQ(CallGameCheckpointRoutine(&record), 1u);
   device->EndScene();
   if (depthWritten != nullptr) *depthWritten = WrittenDepthSamples(device);
-  return ReadBack(device);
+  return ReadBack(game);
 }
 
 class RealDevice : public testing::Test {
  protected:
   bool Start() {
     CopyPluginInto(caseFolder);
-    if (!CreateScene(&scene)) {
+    if (!CreateGameDevice(&game, Width, Height, false, true)) {
       ADD_FAILURE() << "no Direct3D 9 device";
       return false;
     }
-    *hostDevice() = scene.device;
+    SetGameCamera(&game, GameVector{0, -11, 7}, GameVector{0, 0, 2}, 1.0f);
+    *hostDevice() = game.device;
     if (StartPlugin() == nullptr) return false;
     pluginTickCount = 1000;  // breath 0.91, sweep ring half-way up
     return true;
   }
-  Scene scene;
+  GameDevice game;
 };
 
 TEST_F(RealDevice, MarkerIsDrawnInItsBodyColour) {
   FRESH_GAME();
   ASSERT_TRUE(Start());
   int depthWritten = -1;
-  std::vector<Pixel> pixels = DrawFrame(&scene, Checkpoint(1, 0, 255, 0), &depthWritten);
+  std::vector<Pixel> pixels = DrawFrame(game, Checkpoint(1, 0, 255, 0), &depthWritten);
   ASSERT_EQ(pixels.size(), Width * Height);
   int lit = 0, green = 0;
   for (const Pixel& p : pixels) {
@@ -188,8 +110,7 @@ TEST_F(RealDevice, MarkerIsDrawnInItsBodyColour) {
   }
   EXPECT_GT(green, 2000) << "lit " << lit;
   // The disc at the marker's foot, seen from above, and the wall just above the rim.
-  std::pair<int, int> centre = Project(scene, Vec3{0, 0, 0.035f});
-  const Pixel& atCentre = pixels[centre.second * Width + centre.first];
+  const Pixel& atCentre = PixelAt(game, pixels, GameVector{0, 0, 0.035f});
   EXPECT_GT(atCentre.g, 5);
   EXPECT_EQ(atCentre.r, 0);
   EXPECT_EQ(atCentre.b, 0);
@@ -199,7 +120,7 @@ TEST_F(RealDevice, MarkerIsDrawnInItsBodyColour) {
 TEST_F(RealDevice, RedMarkerTakesTheConfiguredColour) {
   FRESH_GAME();
   ASSERT_TRUE(Start());
-  std::vector<Pixel> pixels = DrawFrame(&scene, Checkpoint(1, 255, 0, 0));
+  std::vector<Pixel> pixels = DrawFrame(game, Checkpoint(1, 255, 0, 0));
   int violet = 0, red = 0;
   for (const Pixel& p : pixels) {
     if (p.r + p.g + p.b < 30) continue;
@@ -214,14 +135,14 @@ TEST_F(RealDevice, RaceArrowIsSolidAndWritesDepth) {
   FRESH_GAME();
   ASSERT_TRUE(Start());
   int withoutDepth = -1, withDepth = -1;
-  std::vector<Pixel> without = DrawFrame(&scene, Checkpoint(1, 0, 255, 0), &withoutDepth);
-  std::vector<Pixel> with = DrawFrame(&scene, Checkpoint(0, 0, 255, 0), &withDepth);
+  std::vector<Pixel> without = DrawFrame(game, Checkpoint(1, 0, 255, 0), &withoutDepth);
+  std::vector<Pixel> with = DrawFrame(game, Checkpoint(0, 0, 255, 0), &withDepth);
   EXPECT_EQ(withoutDepth, 0);
   EXPECT_GT(withDepth, 100);
   // The arrow's top face near its middle: pale lavender, nearly opaque, over a dim interior.
-  std::pair<int, int> at = Project(scene, Vec3{0.1f, 0.0f, 0.035f + 1.276f + 0.1116f});
-  const Pixel& arrow = with[at.second * Width + at.first];
-  const Pixel& plain = without[at.second * Width + at.first];
+  GameVector middle = {0.1f, 0.0f, 0.035f + 1.276f + 0.1116f};
+  const Pixel& arrow = PixelAt(game, with, middle);
+  const Pixel& plain = PixelAt(game, without, middle);
   EXPECT_GT(arrow.r, 120);
   EXPECT_GT(arrow.b, 180);
   EXPECT_GE(arrow.b, arrow.g);
@@ -280,7 +201,7 @@ DeviceState ReadState(IDirect3DDevice9* device) {
 TEST_F(RealDevice, EveryStateTheGameSetIsBackAfterTheMarker) {
   FRESH_GAME();
   ASSERT_TRUE(Start());
-  IDirect3DDevice9* device = scene.device;
+  IDirect3DDevice9* device = game.device;
   // Game state unlike the marker's everywhere the pass touches it.
   const std::pair<D3DRENDERSTATETYPE, DWORD> gameStates[] = {
       {D3DRS_ZENABLE, D3DZB_FALSE},        {D3DRS_ZWRITEENABLE, TRUE},       {D3DRS_CULLMODE, D3DCULL_CW},
