@@ -54,9 +54,10 @@ void ReleaseGameDevice(GameDevice* game) {
 }
 
 void SetGameCamera(GameDevice* game, GameVector eye, GameVector at, float fovY) {
+  // The game's world is right-handed with z up: screen right is forward × up.
   GameVector z = Normal(Sub(at, eye));
-  GameVector x = Normal(Cross(GameVector{0, 0, 1}, z));
-  GameVector y = Cross(z, x);
+  GameVector x = Normal(Cross(z, GameVector{0, 0, 1}));
+  GameVector y = Cross(x, z);
   game->view = D3DMATRIX{{{x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0,
                            -Dot(x, eye), -Dot(y, eye), -Dot(z, eye), 1}}};
   float zn = 0.5f, zf = 500.0f;

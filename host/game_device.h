@@ -28,7 +28,7 @@ struct GameDevice {
 bool CreateGameDevice(GameDevice* game, UINT width, UINT height, bool visible, bool lockableDepth);
 void ReleaseGameDevice(GameDevice* game);
 
-// Left-handed camera with z up, and its perspective, set on the device.
+// A camera in the game's right-handed, z-up world, and its perspective, set on the device.
 void SetGameCamera(GameDevice* game, GameVector eye, GameVector at, float fovY);
 
 // Where a world point lands on the render target, in pixels.

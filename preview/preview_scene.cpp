@@ -1,0 +1,109 @@
+#include "preview/preview_scene.h"
+
+#include <vector>
+
+#include "hooks/host_game.h"
+#include "host/game_host.h"
+
+namespace {
+
+struct GroundVertex {
+  float x, y, z;
+  uint32_t color;
+};
+
+const float GroundExtent = 60.0f;
+const uint32_t GroundColor = 0xFF101319;
+const uint32_t GridColor = 0xFF262C38;
+
+void DrawGround(IDirect3DDevice9* device) {
+  // The world as the game leaves it before its markers: opaque, lit by nothing, depth written.
+  D3DMATRIX identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+  device->SetTransform(D3DTS_WORLD, &identity);
+  device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  device->SetTexture(0, nullptr);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+
+  const float e = GroundExtent;
+  GroundVertex plane[4] = {{-e, -e, 0, GroundColor}, {e, -e, 0, GroundColor}, {-e, e, 0, GroundColor}, {e, e, 0, GroundColor}};
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, plane, sizeof(GroundVertex));
+  std::vector<GroundVertex> lines;
+  for (float v = -e; v <= e; v += 2.0f) {
+    lines.push_back({v, -e, 0.01f, GridColor});
+    lines.push_back({v, e, 0.01f, GridColor});
+    lines.push_back({-e, v, 0.01f, GridColor});
+    lines.push_back({e, v, 0.01f, GridColor});
+  }
+  device->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(lines.size() / 2), lines.data(), sizeof(GroundVertex));
+}
+
+struct SceneMarker {
+  bool checkpoint;
+  uint16_t type;
+  uint8_t r, g, b, a;
+  float x, y;
+  float size;
+};
+
+// Front row: 3D markers, small to mid-size, with a red mission marker and a near-black one,
+// and a race checkpoint whose arrow points at the next checkpoint. Back row: large checkpoints.
+const SceneMarker Markers[] = {
+    {false, 1, 255, 200, 0, 220, 0.0f, 0.0f, 1.0f},
+    {false, 2, 40, 130, 255, 200, 5.0f, 0.0f, 2.0f},
+    {false, 1, 230, 20, 20, 255, 10.0f, 0.0f, 3.0f},
+    {false, 1, 10, 10, 10, 255, 15.0f, 0.0f, 2.0f},
+    {true, 0, 255, 150, 0, 230, 21.0f, 1.0f, 5.0f},
+    {true, 1, 0, 230, 110, 200, -2.0f, 12.0f, 4.0f},
+    {true, 2, 0, 200, 255, 160, 9.0f, 13.0f, 8.0f},
+    {true, 1, 255, 90, 200, 200, 27.0f, 14.0f, 4.0f},
+};
+const int RaceCheckpoint = 4;
+const int NextCheckpoint = 7;
+
+}  // namespace
+
+void SetPreviewCamera(GameDevice* game) {
+  SetGameCamera(game, GameVector{-4.0f, -15.0f, 8.5f}, GameVector{13.0f, 7.0f, 2.5f}, 1.0f);
+}
+
+int DrawPreviewFrame(GameDevice* game, uint32_t tickMilliseconds) {
+  IDirect3DDevice9* device = game->device;
+  pluginTickCount = tickMilliseconds;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(6, 8, 12), 1.0f, 0);
+  device->BeginScene();
+  DrawGround(device);
+  int undrawn = 0;
+  for (int i = 0; i < static_cast<int>(sizeof Markers / sizeof Markers[0]); ++i) {
+    const SceneMarker& m = Markers[i];
+    uint8_t color[4] = {m.r, m.g, m.b, m.a};
+    uint32_t result;
+    if (m.checkpoint) {
+      HostCheckpoint record = {};
+      record.type = m.type;
+      record.inUse = 1;
+      for (int c = 0; c < 4; ++c) record.color[c] = color[c];
+      record.position = {m.x, m.y, 0.0f};
+      record.size = m.size;
+      if (i == RaceCheckpoint)
+        record.direction = {Markers[NextCheckpoint].x - m.x, Markers[NextCheckpoint].y - m.y, 0.0f};
+      result = CallGameCheckpointRoutine(&record);
+    } else {
+      HostMarker record = {};
+      record.type = m.type;
+      record.inUse = 1;
+      for (int c = 0; c < 4; ++c) record.color[c] = color[c];
+      record.position = {m.x, m.y, 0.0f};
+      record.size = m.size;
+      result = CallGameMarkerRoutine(&record);
+    }
+    if (result != 1) ++undrawn;
+  }
+  device->EndScene();
+  return undrawn;
+}

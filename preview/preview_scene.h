@@ -1,0 +1,13 @@
+// The preview's scene: a dark ground with a grid, seen at three-quarter view, and a row of
+// game marker records of every kind the plug-in draws.
+#pragma once
+
+#include <cstdint>
+
+#include "host/game_device.h"
+
+void SetPreviewCamera(GameDevice* game);
+
+// Draws one frame at the plug-in clock `tickMilliseconds`. Returns how many marker records the
+// game's routines handed back undrawn (0 when the plug-in drew every one).
+int DrawPreviewFrame(GameDevice* game, uint32_t tickMilliseconds);
