@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The main job: builds Glowmarkers.asi and runs it in the stand-in game from a game folder.
+# The main job: builds everything if needed and renders the preview, the real Glowmarkers.asi
+# drawing the stand-in game's markers on Wine's Direct3D 9, to build/preview.png. The preview
+# runs beside the built DLL, so edit build/bin/Glowmarkers.ini and run again to see new colours.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
-game="$build/game"
-mkdir -p "$game"
-cp "$build/bin/Glowmarkers.asi" "$build/bin/GameHost.exe" "$game/"
-"$build/wine-run" "$game/GameHost.exe"
+cd "$build"
+./wine-run bin/GlowmarkersPreview.exe --out preview.png --time 1.2 "$@" >/dev/null
+echo "$build/preview.png"

@@ -50,7 +50,7 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
   fclose(file);
 }
 
-static std::string RunChild(const std::string& commandLine, DWORD* exitCode) {
+std::string RunProcess(const std::string& commandLine, DWORD* exitCode) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd, writeEnd;
   CreatePipe(&readEnd, &writeEnd, &inherit, 0);
@@ -101,7 +101,7 @@ bool InFreshGame() {
   GetModuleFileNameA(nullptr, self, MAX_PATH);
   std::string commandLine = std::string("\"") + self + "\" --gtest_filter=" + name + " \"" + FolderFlag + folder + "\"";
   DWORD exitCode = 0;
-  std::string output = RunChild(commandLine, &exitCode);
+  std::string output = RunProcess(commandLine, &exitCode);
   EXPECT_EQ(exitCode, 0u) << "the stand-in game process of " << name << " failed (exit code 0x" << std::hex
                           << exitCode << "):\n" << output;
   if (exitCode == 0) std::filesystem::remove_all(folder, ignored);

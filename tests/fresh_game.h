@@ -22,6 +22,9 @@ void CopyPluginInto(const std::string& folder);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& text);
 
+// Runs a command line to its end; returns what it printed (stdout and stderr together).
+std::string RunProcess(const std::string& commandLine, unsigned long* exitCode);
+
 // Handles the child's command-line flag; called by main before GoogleTest starts.
 void ParseFreshGameFlag(int argc, char** argv);
 

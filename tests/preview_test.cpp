@@ -1,0 +1,138 @@
+// GlowmarkersPreview.exe as a player runs it: from a folder holding it and the plug-in.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/fresh_game.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct PreviewRun {
+  unsigned long exitCode;
+  std::string output;
+};
+
+// A fresh folder with the preview, and the plug-in unless told otherwise.
+std::string PreviewFolder(bool withPlugin) {
+  std::string folder = caseFolder + "\\game";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::string source = BinaryFolder() + "\\GlowmarkersPreview.exe";
+  EXPECT_TRUE(CopyFileA(source.c_str(), (folder + "\\GlowmarkersPreview.exe").c_str(), FALSE));
+  if (withPlugin) CopyPluginInto(folder);
+  return folder;
+}
+
+PreviewRun Preview(const std::string& folder, const std::string& arguments) {
+  PreviewRun run;
+  run.output = RunProcess("\"" + folder + "\\GlowmarkersPreview.exe\" " + arguments, &run.exitCode);
+  return run;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::string rgb;
+};
+
+Image Load(const std::string& path) {
+  Image image;
+  int channels;
+  unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+  if (data != nullptr) {
+    image.rgb.assign(reinterpret_cast<char*>(data), static_cast<size_t>(image.width) * image.height * 3);
+    stbi_image_free(data);
+  }
+  return image;
+}
+
+// Pixels well above the dark ground: what the markers drew.
+int BrightPixels(const Image& image) {
+  int bright = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+    int sum = static_cast<unsigned char>(image.rgb[i]) + static_cast<unsigned char>(image.rgb[i + 1]) +
+              static_cast<unsigned char>(image.rgb[i + 2]);
+    bright += sum > 150;
+  }
+  return bright;
+}
+
+TEST(Preview, RendersOneFrameDrawnByThePlugin) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  PreviewRun run = Preview(folder, "--out \"" + folder + "\\shot.png\" --size 320x180 --time 1.5");
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_EQ(run.output.find("left to the game"), std::string::npos) << run.output;
+  Image image = Load(folder + "\\shot.png");
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 180);
+  EXPECT_GT(BrightPixels(image), 500);
+  // The plug-in wrote its settings beside itself, as in the game.
+  EXPECT_NE(GetFileAttributesA((folder + "\\Glowmarkers.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Preview, FramesAnimateAndTheSettingsFileChangesTheColours) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  PreviewRun run = Preview(folder, "--out \"" + folder + "\\f.png\" --size 160x90 --frames 3");
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  Image first = Load(folder + "\\f_000.png"), second = Load(folder + "\\f_001.png"), third = Load(folder + "\\f_002.png");
+  ASSERT_EQ(first.width, 160);
+  ASSERT_EQ(third.width, 160);
+  EXPECT_NE(first.rgb, second.rgb) << "the animation moves";
+
+  // The red and near-black markers take the configured colour.
+  WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n");
+  run = Preview(folder, "--out \"" + folder + "\\g.png\" --size 160x90 --frames 1");
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(Load(folder + "\\g_000.png").rgb, first.rgb);
+}
+
+struct Refusal {
+  const char* name;
+  bool withPlugin;
+  const char* settings;  // written beside the plug-in first, when not null
+  const char* arguments;
+  unsigned long exitCode;
+  const char* says;
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
+class PreviewRefuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(PreviewRefuses, WithAClearMessage) {
+  FRESH_GAME();
+  const Refusal& r = GetParam();
+  std::string folder = PreviewFolder(r.withPlugin);
+  if (r.settings != nullptr) WriteWholeFile(folder + "\\Glowmarkers.ini", r.settings);
+  std::string arguments = r.arguments;
+  size_t at = arguments.find("FOLDER");
+  if (at != std::string::npos) arguments.replace(at, 6, folder);
+  PreviewRun run = Preview(folder, arguments);
+  EXPECT_EQ(run.exitCode, r.exitCode) << run.output;
+  EXPECT_NE(run.output.find(r.says), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewRefuses,
+    testing::Values(
+        Refusal{"MissingPlugin", false, nullptr, "--out \"FOLDER\\x.png\"", 2, "Glowmarkers.asi is missing"},
+        Refusal{"Disabled", true, "[Glowmarkers]\r\nEnabled=0\r\n", "--out \"FOLDER\\x.png\"", 3, "disabled"},
+        Refusal{"UnwritableOutput", true, nullptr, "--out \"FOLDER\\no such folder\\x.png\"", 5, "cannot write"},
+        Refusal{"BadSize", true, nullptr, "--out \"FOLDER\\x.png\" --size 12x", 2, "bad --size"},
+        Refusal{"TinySize", true, nullptr, "--size 8x8", 2, "bad --size"},
+        Refusal{"UnknownArgument", true, nullptr, "--colour red", 2, "unknown"}),
+    [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+}  // namespace
