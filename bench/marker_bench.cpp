@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/null_device.h"
 #include "hooks/marker_hooks.h"
 #include "host/game_host.h"
+#include "host/null_device.h"
 #include "plugin/settings.h"
 #include "render/glow_rings.h"
 #include "render/race_arrow.h"

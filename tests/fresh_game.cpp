@@ -1,5 +1,7 @@
 #include "tests/fresh_game.h"
 
+#include "tests/child_process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,14 +17,6 @@ static const char FolderFlag[] = "--fresh-game-folder=";
 void ParseFreshGameFlag(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (strncmp(argv[i], FolderFlag, sizeof FolderFlag - 1) == 0) caseFolder = argv[i] + sizeof FolderFlag - 1;
-}
-
-std::string BinaryFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  char* slash = strrchr(path, '\\');
-  if (slash != nullptr) *slash = '\0';
-  return path;
 }
 
 void CopyPluginInto(const std::string& folder) {
@@ -50,38 +44,6 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
   fclose(file);
 }
 
-std::string RunProcess(const std::string& commandLine, DWORD* exitCode) {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd, writeEnd;
-  CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION process = {};
-  std::string mutableLine = commandLine;
-  if (!CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-    CloseHandle(readEnd);
-    CloseHandle(writeEnd);
-    *exitCode = 0xFFFFFFFF;
-    return "CreateProcess failed";
-  }
-  CloseHandle(writeEnd);
-  std::string output;
-  char buffer[4096];
-  DWORD n;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) output.append(buffer, n);
-  CloseHandle(readEnd);
-  WaitForSingleObject(process.hProcess, INFINITE);
-  GetExitCodeProcess(process.hProcess, exitCode);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  return output;
-}
-
 bool InFreshGame() {
   if (!caseFolder.empty()) return true;
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -97,12 +59,10 @@ bool InFreshGame() {
   std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder);
 
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string commandLine = std::string("\"") + self + "\" --gtest_filter=" + name + " \"" + FolderFlag + folder + "\"";
-  DWORD exitCode = 0;
+  std::string commandLine = "\"" + ProgramPath() + "\" --gtest_filter=" + name + " \"" + FolderFlag + folder + "\"";
+  unsigned long exitCode = 0;
   std::string output = RunProcess(commandLine, &exitCode);
-  EXPECT_EQ(exitCode, 0u) << "the stand-in game process of " << name << " failed (exit code 0x" << std::hex
+  EXPECT_EQ(exitCode, 0ul) << "the stand-in game process of " << name << " failed (exit code 0x" << std::hex
                           << exitCode << "):\n" << output;
   if (exitCode == 0) std::filesystem::remove_all(folder, ignored);
   return false;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/child_process.h"  // BinaryFolder: where the built Glowmarkers.asi lies
+
 // In the test's own process: the folder made for it. Empty in the parent.
 extern std::string caseFolder;
 
@@ -15,15 +17,10 @@ bool InFreshGame();
     if (!InFreshGame()) return; \
   } while (0)
 
-// Folder of the test programs, where the built Glowmarkers.asi lies.
-std::string BinaryFolder();
 // Copies Glowmarkers.asi into folder (made if missing).
 void CopyPluginInto(const std::string& folder);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& text);
-
-// Runs a command line to its end; returns what it printed (stdout and stderr together).
-std::string RunProcess(const std::string& commandLine, unsigned long* exitCode);
 
 // Handles the child's command-line flag; called by main before GoogleTest starts.
 void ParseFreshGameFlag(int argc, char** argv);

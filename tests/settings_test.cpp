@@ -9,7 +9,7 @@
 #include "host/game_host.h"
 #include "tests/fresh_game.h"
 #include "plugin/detour.h"
-#include "tests/recording_device.h"
+#include "tests/observe_settings.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ const char DefaultText[] =
     "ColorG=92\r\n"
     "ColorB=246\r\n";
 
-// The settings as the plug-in applies them, seen from outside: whether it patched, and how it
-// draws a red race checkpoint.
+// What the plug-in did with its settings, with the load itself checked.
 struct Observed {
   bool patched;
   bool arrow;
@@ -37,30 +36,9 @@ struct Observed {
 };
 
 Observed Observe(const std::string& folder) {
-  Observed seen = {};
-  HMODULE plugin = LoadPluginFrom(folder.c_str());
-  EXPECT_NE(plugin, nullptr);
-  if (plugin == nullptr) return seen;
-  ControlPluginClock(plugin);
-  seen.patched = WaitForPatches(1500);
-  if (!seen.patched) return seen;
-  RecordingDevice* device = NewRecordingDevice();
-  *hostDevice() = DeviceInterface(device);
-  pluginTickCount = 1000;  // sweep visible
-  HostCheckpoint record = {};
-  record.inUse = 1;
-  record.type = 0;
-  record.color[0] = 255;
-  record.color[3] = 255;
-  record.direction = {1.0f, 0.0f, 0.0f};
-  record.size = 4.0f;
-  EXPECT_EQ(CallGameCheckpointRoutine(&record), 1u);
-  std::vector<DeviceCall> draws = Draws(*device);
-  seen.arrow = draws.size() == 16;
-  seen.bodyRgb = VerticesOf(*device, draws[0])[1].color & 0xFFFFFF;
-  seen.redReplaced = seen.bodyRgb != 0xFF0000;
-  *hostDevice() = nullptr;
-  return seen;
+  ObservedSettings seen = ObserveSettings(folder);
+  EXPECT_TRUE(seen.loaded) << "LoadLibrary failed";
+  return Observed{seen.patched, seen.arrow, seen.patched && seen.bodyRgb != 0xFF0000, seen.bodyRgb};
 }
 
 std::string SettingsPath() { return caseFolder + "\\Glowmarkers.ini"; }

@@ -1,0 +1,50 @@
+#include "tests/child_process.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+std::string RunProcess(const std::string& commandLine, unsigned long* exitCode) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process = {};
+  std::string mutableLine = commandLine;
+  if (!CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+    *exitCode = 0xFFFFFFFF;
+    return "CreateProcess failed";
+  }
+  CloseHandle(writeEnd);
+  std::string output;
+  char buffer[4096];
+  DWORD n;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) output.append(buffer, n);
+  CloseHandle(readEnd);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  *exitCode = code;
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return output;
+}
+
+std::string ProgramPath() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+std::string BinaryFolder() {
+  std::string path = ProgramPath();
+  return path.substr(0, path.rfind('\\'));
+}

@@ -1,0 +1,11 @@
+// Starting a program of the tests and collecting what it printed.
+#pragma once
+
+#include <string>
+
+// Runs a command line to its end; returns what it printed (stdout and stderr together).
+std::string RunProcess(const std::string& commandLine, unsigned long* exitCode);
+
+// The full path of the running program, and its folder.
+std::string ProgramPath();
+std::string BinaryFolder();

@@ -1,0 +1,35 @@
+#include "tests/observe_settings.h"
+
+#include <windows.h>
+
+#include "hooks/host_game.h"
+#include "host/game_host.h"
+#include "tests/recording_device.h"
+
+ObservedSettings ObserveSettings(const std::string& folder) {
+  ObservedSettings seen = {};
+  HMODULE plugin = LoadPluginFrom(folder.c_str());
+  seen.loaded = plugin != nullptr;
+  if (plugin == nullptr) return seen;
+  ControlPluginClock(plugin);
+  seen.patched = WaitForPatches(1500);
+  if (!seen.patched) return seen;
+  RecordingDevice* device = NewRecordingDevice();
+  *hostDevice() = DeviceInterface(device);
+  pluginTickCount = 1000;  // sweep visible
+  HostCheckpoint record = {};
+  record.inUse = 1;
+  record.type = 0;
+  record.color[0] = 255;
+  record.color[3] = 255;
+  record.direction = {1.0f, 0.0f, 0.0f};
+  record.size = 4.0f;
+  if (CallGameCheckpointRoutine(&record) == 1) {
+    std::vector<DeviceCall> draws = Draws(*device);
+    seen.arrow = draws.size() == 16;
+    seen.bodyRgb = VerticesOf(*device, draws[0])[1].color & 0xFFFFFF;
+  }
+  *hostDevice() = nullptr;
+  DeleteRecordingDevice(device);
+  return seen;
+}
