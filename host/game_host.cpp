@@ -125,3 +125,58 @@ static DWORD WINAPI PluginGetTickCount() { return pluginTickCount; }
 bool ControlPluginClock(HMODULE plugin) {
   return RedirectImport(plugin, "KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(&PluginGetTickCount)) != nullptr;
 }
+
+// ---- counting the plug-in's allocations ----
+
+volatile uint32_t pluginAllocations;
+
+namespace {
+void* (__cdecl* realMalloc)(size_t);
+void* (__cdecl* realCalloc)(size_t, size_t);
+void* (__cdecl* realRealloc)(void*, size_t);
+LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
+LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
+LPVOID(WINAPI* realVirtualAlloc)(LPVOID, SIZE_T, DWORD, DWORD);
+
+void* __cdecl CountingMalloc(size_t n) { ++pluginAllocations; return realMalloc(n); }
+void* __cdecl CountingCalloc(size_t n, size_t m) { ++pluginAllocations; return realCalloc(n, m); }
+void* __cdecl CountingRealloc(void* p, size_t n) { ++pluginAllocations; return realRealloc(p, n); }
+LPVOID WINAPI CountingHeapAlloc(HANDLE h, DWORD f, SIZE_T n) { ++pluginAllocations; return realHeapAlloc(h, f, n); }
+LPVOID WINAPI CountingHeapReAlloc(HANDLE h, DWORD f, LPVOID p, SIZE_T n) { ++pluginAllocations; return realHeapReAlloc(h, f, p, n); }
+LPVOID WINAPI CountingVirtualAlloc(LPVOID a, SIZE_T n, DWORD t, DWORD p) { ++pluginAllocations; return realVirtualAlloc(a, n, t, p); }
+
+template <typename Function>
+int Redirect(HMODULE plugin, const char* dll, const char* name, Function replacement, Function* original) {
+  void* previous = RedirectImport(plugin, dll, name, reinterpret_cast<void*>(replacement));
+  if (previous == nullptr) return 0;
+  *original = reinterpret_cast<Function>(previous);
+  return 1;
+}
+}  // namespace
+
+int CountPluginAllocations(HMODULE plugin) {
+  return Redirect(plugin, "msvcrt.dll", "malloc", &CountingMalloc, &realMalloc) +
+         Redirect(plugin, "msvcrt.dll", "calloc", &CountingCalloc, &realCalloc) +
+         Redirect(plugin, "msvcrt.dll", "realloc", &CountingRealloc, &realRealloc) +
+         Redirect(plugin, "KERNEL32.dll", "HeapAlloc", &CountingHeapAlloc, &realHeapAlloc) +
+         Redirect(plugin, "KERNEL32.dll", "HeapReAlloc", &CountingHeapReAlloc, &realHeapReAlloc) +
+         Redirect(plugin, "KERNEL32.dll", "VirtualAlloc", &CountingVirtualAlloc, &realVirtualAlloc);
+}
+
+size_t CommittedPrivateBytes() {
+  size_t total = 0;
+  MEMORY_BASIC_INFORMATION info;
+  for (uint8_t* at = nullptr; VirtualQuery(at, &info, sizeof info) == sizeof info;
+       at = static_cast<uint8_t*>(info.BaseAddress) + info.RegionSize) {
+    if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+    if (reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize < reinterpret_cast<uintptr_t>(at)) break;
+  }
+  return total;
+}
+
+uintptr_t NextHandleValue() {
+  HANDLE probe = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  uintptr_t value = reinterpret_cast<uintptr_t>(probe);
+  CloseHandle(probe);
+  return value;
+}

@@ -50,3 +50,13 @@ void* RedirectImport(HMODULE module, const char* dllName, const char* functionNa
 // The plug-in's clock: after ControlPluginClock its GetTickCount returns pluginTickCount.
 extern volatile uint32_t pluginTickCount;
 bool ControlPluginClock(HMODULE plugin);
+
+// Counts every allocation the plug-in makes from here on through its heap and virtual-memory
+// imports; returns how many of those imports it redirected.
+extern volatile uint32_t pluginAllocations;
+int CountPluginAllocations(HMODULE plugin);
+
+// Committed private memory of the process, summed over its address space.
+size_t CommittedPrivateBytes();
+// The handle value a new handle gets now: it moves up when handles leak.
+uintptr_t NextHandleValue();

@@ -1,0 +1,532 @@
+// The reliability suite: install race, a fault at every device call, random and cut records,
+// hostile settings files, a soak and an unload. Every case runs in a stand-in game process of
+// its own, says what it tried and what it saw, and the suite ends with a summary table.
+//
+//   reliability_tests.exe                 runs every case
+//   reliability_tests.exe --case NAME DIR one case, in this process, with DIR as its folder
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "hooks/host_game.h"
+#include "host/game_host.h"
+#include "host/null_device.h"
+#include "tests/child_process.h"
+#include "tests/observe_settings.h"
+#include "tests/recording_device.h"
+
+namespace {
+
+// ---------- what a case reports ----------
+
+int failures;
+
+void Tried(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Saw(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void Tried(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  printf("tried: ");
+  vprintf(format, args);
+  printf("\n");
+  va_end(args);
+}
+
+void Saw(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  printf("saw: ");
+  vprintf(format, args);
+  printf("\n");
+  va_end(args);
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    ++failures;
+    printf("FAILED: %s\n", what);
+  }
+}
+
+std::string folder;
+
+bool CopyPlugin(const std::string& into) {
+  std::filesystem::create_directories(into);
+  return CopyFileA((BinaryFolder() + "\\Glowmarkers.asi").c_str(), (into + "\\Glowmarkers.asi").c_str(), FALSE) != 0;
+}
+
+HMODULE StartPatchedPlugin() {
+  if (!CopyPlugin(folder)) return nullptr;
+  HMODULE plugin = LoadPluginFrom(folder.c_str());
+  if (plugin == nullptr) return nullptr;
+  ControlPluginClock(plugin);
+  return WaitForPatches(2000) ? plugin : nullptr;
+}
+
+HostMarker DrawableMarker() {
+  HostMarker m = {};
+  m.inUse = 1;
+  m.type = 1;
+  m.color[0] = 200;
+  m.color[3] = 255;
+  m.position = {1.0f, 2.0f, 3.0f};
+  m.size = 4.0f;
+  return m;
+}
+
+HostCheckpoint RaceCheckpoint() {
+  HostCheckpoint c = {};
+  c.inUse = 1;
+  c.type = 0;
+  c.color[1] = 200;
+  c.color[3] = 255;
+  c.position = {1.0f, 2.0f, 3.0f};
+  c.direction = {3.0f, 4.0f, 0.0f};
+  c.size = 4.0f;
+  return c;
+}
+
+// ---------- install race ----------
+
+volatile LONG raceStop;
+volatile LONG raceCalls, raceDrawn, raceForwarded, raceOther;
+
+DWORD WINAPI RenderThread(LPVOID) {
+  HostMarker marker = DrawableMarker();
+  HostCheckpoint checkpoint = RaceCheckpoint();
+  while (!raceStop) {
+    uint32_t a = CallGameMarkerRoutine(&marker);
+    uint32_t b = CallGameCheckpointRoutine(&checkpoint);
+    InterlockedAdd(&raceCalls, 2);
+    InterlockedAdd(&raceDrawn, (a == 1) + (b == 1));
+    InterlockedAdd(&raceForwarded, (a == GameMarkerRoutineResult) + (b == GameCheckpointRoutineResult));
+    InterlockedAdd(&raceOther, (a != 1 && a != GameMarkerRoutineResult) + (b != 1 && b != GameCheckpointRoutineResult));
+  }
+  return 0;
+}
+
+void InstallRace() {
+  Tried("a render thread calls both routines with drawable records from before LoadLibrary until 1,000,000 calls and 200,000 drawn");
+  *hostDevice() = NullDevice();
+  CopyPlugin(folder);
+  HANDLE thread = CreateThread(nullptr, 0, RenderThread, nullptr, 0, nullptr);
+  while (raceCalls < 1000) Sleep(0);
+  HMODULE plugin = LoadPluginFrom(folder.c_str());
+  DWORD start = GetTickCount();
+  while ((raceCalls < 1000000 || raceDrawn < 200000) && GetTickCount() - start < 120000) Sleep(5);
+  raceStop = 1;
+  WaitForSingleObject(thread, INFINITE);
+  Saw("%ld calls: %ld forwarded to the game's routine, %ld drawn, %ld anything else; plug-in %s", raceCalls,
+      raceForwarded, raceDrawn, raceOther, plugin ? "loaded" : "not loaded");
+  Check(plugin != nullptr, "the plug-in loads");
+  Check(raceCalls >= 1000000, "at least 1,000,000 calls");
+  Check(raceOther == 0 && raceDrawn + raceForwarded == raceCalls, "every call drawn or forwarded");
+  Check(raceForwarded > 0 && raceDrawn > 0, "calls on both sides of the patch");
+  Check(nullDeviceStateBlocks == 0, "no state block left over");
+}
+
+// ---------- a fault at every device call ----------
+
+void FaultAtEveryCall() {
+  HMODULE plugin = StartPatchedPlugin();
+  Check(plugin != nullptr, "the plug-in patches");
+  if (plugin == nullptr) return;
+  pluginTickCount = 1000;  // sweep ring visible: with the arrow, sixteen draws
+  HostCheckpoint record = RaceCheckpoint();
+  RecordingDevice* clean = NewRecordingDevice();
+  *hostDevice() = DeviceInterface(clean);
+  Check(CallGameCheckpointRoutine(&record) == 1, "a clean pass draws");
+  size_t total = clean->calls.size();
+  size_t draws = Draws(*clean).size();
+  Tried("an access violation inside each of the %u device calls of a %u-draw race checkpoint in turn",
+        static_cast<unsigned>(total), static_cast<unsigned>(draws));
+  int toGame = 0, restored = 0, captured = 0, created = 0, released = 0;
+  for (size_t k = 1; k <= total; ++k) {
+    RecordingDevice* device = NewRecordingDevice();
+    device->faultAtCall = k;
+    *hostDevice() = DeviceInterface(device);
+    uint32_t calls = gameCheckpointLog.calls;
+    uint32_t result = CallGameCheckpointRoutine(&record);
+    toGame += result == GameCheckpointRoutineResult && gameCheckpointLog.calls == calls + 1 &&
+              gameCheckpointLog.lastRecord == reinterpret_cast<uint32_t>(&record);
+    created += device->stateBlocksCreated;
+    released += device->stateBlocksReleased;
+    if (k >= 2) {
+      ++captured;
+      restored += device->stateBlocksApplied >= 1 && device->calls.back().call != Call::DrawPrimitiveUP;
+    }
+    *hostDevice() = nullptr;
+    DeleteRecordingDevice(device);
+  }
+  Saw("the game's routine drew the record %d of %u times; state blocks created %d, released %d; state applied back in %d of %d captured passes",
+      toGame, static_cast<unsigned>(total), created, released, restored, captured);
+  Check(draws == 16, "the clean pass makes sixteen draws");
+  Check(toGame == static_cast<int>(total), "every fault ends in the game's routine with the same record");
+  Check(created == released, "no state block leaks");
+  Check(restored == captured, "the captured state is applied back");
+}
+
+// ---------- random and cut records ----------
+
+uint32_t rngState = 0x9E3779B9;
+uint32_t Next() {
+  rngState ^= rngState << 13;
+  rngState ^= rngState >> 17;
+  rngState ^= rngState << 5;
+  return rngState;
+}
+
+float OddFloat() {
+  static const float odd[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 1e30f, -1e30f,
+                              0.0f, -0.0f, 0.05f, 1e-30f, 3.0f, 4.0f};
+  uint32_t pick = Next();
+  if (pick % 4 == 0) {
+    uint32_t bits = Next();
+    float f;
+    memcpy(&f, &bits, 4);
+    return f;
+  }
+  return odd[pick % (sizeof odd / sizeof odd[0])];
+}
+
+void BadRecords() {
+  const int count = 100000;
+  Tried("%d random marker and checkpoint records: random bytes, NaN, infinities, denormals and huge values in sizes, positions and directions, one in ten cut by a no-access page",
+        count);
+  HMODULE plugin = StartPatchedPlugin();
+  Check(plugin != nullptr, "the plug-in patches");
+  if (plugin == nullptr) return;
+  *hostDevice() = NullDevice();
+  uint8_t* pages = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  DWORD old;
+  VirtualProtect(pages + 4096, 4096, PAGE_NOACCESS, &old);
+  int drawn = 0, forwarded = 0, cut = 0, mismatches = 0;
+  for (int i = 0; i < count; ++i) {
+    bool checkpoint = Next() & 1;
+    size_t size = checkpoint ? sizeof(HostCheckpoint) : sizeof(HostMarker);
+    bool isCut = Next() % 10 == 0;
+    size_t readable = isCut ? 1 + Next() % (size - 1) : size;
+    uint8_t* at = pages + 4096 - readable;
+    uint8_t bytes[sizeof(HostMarker)];
+    for (size_t b = 0; b < size; ++b) bytes[b] = static_cast<uint8_t>(Next());
+    bool takenShape = Next() % 2 == 0;  // half of them look like live markers
+    if (checkpoint) {
+      HostCheckpoint r;
+      memcpy(&r, bytes, sizeof r);
+      if (takenShape) {
+        r.inUse = 1;
+        r.type = static_cast<uint16_t>(Next() % 3);
+      }
+      r.position = {OddFloat(), OddFloat(), OddFloat()};
+      r.direction = {OddFloat(), OddFloat(), OddFloat()};
+      r.size = OddFloat();
+      memcpy(bytes, &r, sizeof r);
+    } else {
+      HostMarker r;
+      memcpy(&r, bytes, sizeof r);
+      if (takenShape) {
+        r.inUse = 1;
+        r.type = static_cast<uint16_t>(1 + Next() % 2);
+      }
+      r.position = {OddFloat(), OddFloat(), OddFloat()};
+      r.fallbackSize = OddFloat();
+      r.size = OddFloat();
+      memcpy(bytes, &r, sizeof r);
+    }
+    memcpy(at, bytes, readable);
+    bool taken;
+    if (checkpoint) {
+      const HostCheckpoint* r = reinterpret_cast<const HostCheckpoint*>(bytes);
+      taken = r->inUse != 0 && r->type <= 2;
+    } else {
+      const HostMarker* r = reinterpret_cast<const HostMarker*>(bytes);
+      taken = r->inUse != 0 && (r->type == 1 || r->type == 2);
+    }
+    taken = taken && !isCut;  // a cut record faults before it is drawn
+    GameRoutineLog& log = checkpoint ? gameCheckpointLog : gameMarkerLog;
+    uint32_t calls = log.calls, draws = nullDeviceDraws;
+    uint32_t result = checkpoint ? CallGameCheckpointRoutine(at) : CallGameMarkerRoutine(at);
+    if (taken) {
+      bool ok = result == 1 && log.calls == calls && nullDeviceDraws - draws >= 10;
+      drawn += ok;
+      mismatches += !ok;
+    } else {
+      bool ok = result == (checkpoint ? GameCheckpointRoutineResult : GameMarkerRoutineResult) &&
+                log.calls == calls + 1 && log.lastRecord == reinterpret_cast<uint32_t>(at);
+      forwarded += ok;
+      cut += ok && isCut;
+      mismatches += !ok;
+    }
+  }
+  Saw("%d drawn (each with its draws), %d forwarded to the game's routine with the same record (%d of them cut), %d mismatches, %d state blocks left over",
+      drawn, forwarded, cut, mismatches, static_cast<int>(nullDeviceStateBlocks));
+  Check(mismatches == 0, "a record the hooks take draws; any other reaches the game's routine");
+  Check(drawn > 0 && cut > 0, "both kinds were exercised");
+  Check(nullDeviceStateBlocks == 0, "no state block left over");
+}
+
+// ---------- hostile settings files ----------
+
+struct SettingsCase {
+  const char* name;
+  std::string text;   // the file's bytes
+  int kind;           // 0 a file, 1 a read-only file, 2 a folder of that name, 3 a file in a folder near MAX_PATH
+};
+
+std::string Repeat(const std::string& s, size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+std::string Garbage(size_t n, uint32_t seed) {
+  rngState = seed;
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += static_cast<char>(Next());
+  return out;
+}
+
+std::string Utf16(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+std::vector<SettingsCase> SettingsCases() {
+  const std::string colours = "[Glowmarkers]\r\nColorR=10\r\nColorG=20\r\nColorB=30\r\n";
+  return {
+      {"binary garbage", Garbage(4096, 1), 0},
+      {"garbage around a valid section", Garbage(2000, 2) + "\r\n" + colours + Garbage(2000, 3), 0},
+      {"values beyond 32 bits", "[Glowmarkers]\r\nColorR=99999999999\r\nColorG=-99999999999\r\nColorB=4294967297\r\n", 0},
+      {"values at the 32-bit edges", "[Glowmarkers]\r\nColorR=2147483647\r\nColorG=-2147483648\r\nColorB=2147483648\r\nEnabled=4294967296\r\n", 0},
+      {"an empty file", "", 0},
+      {"the section alone", "[Glowmarkers]", 0},
+      {"UTF-16 with a byte-order mark", Utf16("[Glowmarkers]\r\nColorR=10\r\nShowRaceArrow=0\r\n"), 0},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + colours, 0},
+      {"1 MB of text, the section last", Repeat("; filler line of a settings file\r\n", 30000) + colours, 0},
+      {"1 MB on one line", Repeat("x", 1 << 20), 0},
+      {"a 100 KB value", "[Glowmarkers]\r\nColorR=" + Repeat("9", 100000) + "\r\nColorG=5\r\n", 0},
+      {"a read-only file", colours, 1},
+      {"a folder of that name", "", 2},
+      {"a folder path near the 260-character limit", colours, 3},
+      {"blanks around keys and values", "  [Glowmarkers]  \r\n  ColorR  =  77  \r\n\tColorG\t=\t66\r\n", 0},
+      {"trailing letters and hex", "[Glowmarkers]\r\nColorR=12abc\r\nColorG=0x20\r\nColorB=+7\r\n", 0},
+      {"duplicate sections and keys", colours + "[Glowmarkers]\r\nColorR=200\r\nColorR=100\r\n", 0},
+      {"lower-case section and keys", "[glowmarkers]\r\ncolorr=5\r\nenabled=1\r\nshowracearrow=0\r\n", 0},
+      {"NUL bytes inside", std::string("[Glowmarkers]\r\nColorR=1\0\0\0\r\nColorG=2\r\n", 32), 0},
+      {"carriage returns only", "[Glowmarkers]\rColorR=40\rColorG=50\r", 0},
+      {"override off and no arrow", "[Glowmarkers]\nOverrideRedColor=0\nShowRaceArrow=0\n", 0},
+      {"disabled", "[Glowmarkers]\r\nEnabled=0\r\n", 0},
+      {"an unterminated section header", "[Glowmarkers\r\nColorR=10\r\n", 0},
+  };
+}
+
+// The oracle: the platform's own profile reader on the same file, then the 0..255 clamp.
+int32_t Clamp255(int32_t v) { return v > 255 ? 255 : v < 0 ? 0 : v; }
+int32_t Reader(const std::string& path, const char* key, int fallback) {
+  return static_cast<int32_t>(GetPrivateProfileIntA("Glowmarkers", key, fallback, path.c_str()));
+}
+
+void HostileSettings(int index) {
+  SettingsCase c = SettingsCases()[static_cast<size_t>(index)];
+  Tried("settings file: %s (%u bytes)", c.name, static_cast<unsigned>(c.text.size()));
+  std::string pluginFolder = folder;
+  std::string loadFrom = folder;
+  if (c.kind == 3) {
+    while (pluginFolder.size() < 240) pluginFolder += "\\" + std::string(std::min<size_t>(30, 240 - pluginFolder.size()), 'p');
+    pluginFolder = pluginFolder.substr(0, 240);
+    if (pluginFolder.back() == '\\') pluginFolder.back() = 'q';
+    loadFrom = "\\\\?\\" + pluginFolder;
+  }
+  CopyPlugin(pluginFolder);
+  std::string path = pluginFolder + "\\Glowmarkers.ini";
+  if (c.kind == 2) {
+    CreateDirectoryA(path.c_str(), nullptr);
+  } else {
+    FILE* file = fopen(path.c_str(), "wb");
+    fwrite(c.text.data(), 1, c.text.size(), file);
+    fclose(file);
+    if (c.kind == 1) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+
+  *hostDevice() = nullptr;
+  ObservedSettings seen = ObserveSettings(loadFrom);
+  bool enabled = Reader(path, "Enabled", 1) != 0;
+  bool arrow = Reader(path, "ShowRaceArrow", 1) != 0;
+  bool override = Reader(path, "OverrideRedColor", 1) != 0;
+  uint32_t rgb = override ? static_cast<uint32_t>(Clamp255(Reader(path, "ColorR", 139)) << 16 |
+                                                  Clamp255(Reader(path, "ColorG", 92)) << 8 |
+                                                  Clamp255(Reader(path, "ColorB", 246)))
+                          : 0xFF0000u;
+  std::string after;
+  if (c.kind != 2) {
+    FILE* file = fopen(path.c_str(), "rb");
+    char buffer[65536];
+    size_t n;
+    while (file != nullptr && (n = fread(buffer, 1, sizeof buffer, file)) > 0) after.append(buffer, n);
+    if (file != nullptr) fclose(file);
+  }
+  bool unchanged = c.kind == 2 ? (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 : after == c.text;
+  Saw("loaded %s, patched %s, arrow %s, body colour %06X; the reader says Enabled %d, arrow %d, colour %06X; file %s",
+      seen.loaded ? "yes" : "no", seen.patched ? "yes" : "no", seen.arrow ? "yes" : "no", seen.bodyRgb, enabled, arrow,
+      rgb, unchanged ? "unchanged" : "CHANGED");
+  Check(seen.loaded, "the plug-in loads");
+  Check(seen.patched == enabled, "patched exactly when enabled");
+  if (enabled) {
+    Check(seen.arrow == arrow, "the arrow follows ShowRaceArrow");
+    Check(seen.bodyRgb == rgb, "the colour follows the reader's values, clamped");
+  }
+  Check(unchanged, "the existing file is never modified");
+}
+
+// ---------- soak ----------
+
+void Soak() {
+  const int markers = 1000000;
+  const size_t bound = 64 * 1024;
+  Tried("%d markers through the hooks on a device that does nothing; bound: no new handle, committed private memory within %u KiB, no allocation by the plug-in",
+        markers, static_cast<unsigned>(bound / 1024));
+  HMODULE plugin = StartPatchedPlugin();
+  Check(plugin != nullptr, "the plug-in patches");
+  if (plugin == nullptr) return;
+  *hostDevice() = NullDevice();
+  HostMarker marker = DrawableMarker();
+  HostCheckpoint checkpoint = RaceCheckpoint();
+  for (int i = 0; i < 1000; ++i) CallGameCheckpointRoutine(&checkpoint);  // warm up
+  int counted = CountPluginAllocations(plugin);
+  Check(counted >= 3, "the plug-in's allocation imports are counted");
+  pluginAllocations = 0;
+  uintptr_t handlesBefore = NextHandleValue();
+  size_t bytesBefore = CommittedPrivateBytes();
+  int drawn = 0;
+  for (int i = 0; i < markers; i += 2) {
+    pluginTickCount = static_cast<uint32_t>(i);
+    drawn += CallGameMarkerRoutine(&marker) == 1;
+    drawn += CallGameCheckpointRoutine(&checkpoint) == 1;
+  }
+  uintptr_t handlesAfter = NextHandleValue();
+  size_t bytesAfter = CommittedPrivateBytes();
+  long long grown = static_cast<long long>(bytesAfter) - static_cast<long long>(bytesBefore);
+  Saw("%d drawn; next handle value %u -> %u; committed private bytes %u -> %u (%+lld); plug-in allocations %u; state blocks left %d",
+      drawn, static_cast<unsigned>(handlesBefore), static_cast<unsigned>(handlesAfter), static_cast<unsigned>(bytesBefore),
+      static_cast<unsigned>(bytesAfter), grown, static_cast<unsigned>(pluginAllocations), static_cast<int>(nullDeviceStateBlocks));
+  Check(drawn == markers, "every marker drawn");
+  Check(pluginAllocations == 0, "the plug-in allocates nothing per marker");
+  Check(handlesAfter == handlesBefore, "no handle gained");
+  Check(grown <= static_cast<long long>(bound), "private bytes within the bound");
+  Check(nullDeviceStateBlocks == 0, "no state block left over");
+}
+
+// ---------- unload ----------
+
+void Unload() {
+  Tried("FreeLibrary twice on the patched plug-in, then both routines with drawn and forwarded records");
+  HMODULE plugin = StartPatchedPlugin();
+  Check(plugin != nullptr, "the plug-in patches");
+  if (plugin == nullptr) return;
+  *hostDevice() = NullDevice();
+  BOOL first = FreeLibrary(plugin);
+  BOOL second = FreeLibrary(plugin);
+  HostMarker marker = DrawableMarker();
+  HostCheckpoint checkpoint = RaceCheckpoint();
+  uint32_t drawnMarker = CallGameMarkerRoutine(&marker);
+  uint32_t drawnCheckpoint = CallGameCheckpointRoutine(&checkpoint);
+  marker.inUse = 0;
+  checkpoint.type = 9;
+  uint32_t forwardedMarker = CallGameMarkerRoutine(&marker);
+  uint32_t forwardedCheckpoint = CallGameCheckpointRoutine(&checkpoint);
+  Saw("FreeLibrary returned %d, %d; module %s; drawn results %u, %u; forwarded results %08X, %08X", first, second,
+      GetModuleHandleA("Glowmarkers.asi") ? "still mapped" : "gone", drawnMarker, drawnCheckpoint, forwardedMarker,
+      forwardedCheckpoint);
+  Check(GetModuleHandleA("Glowmarkers.asi") != nullptr, "the patched plug-in stays mapped");
+  Check(drawnMarker == 1 && drawnCheckpoint == 1, "markers are still drawn");
+  Check(forwardedMarker == GameMarkerRoutineResult && forwardedCheckpoint == GameCheckpointRoutineResult,
+        "other records still reach the game");
+}
+
+// ---------- the suite ----------
+
+int RunCase(const std::string& name) {
+  PrepareGame();
+  if (name == "install-race") InstallRace();
+  else if (name == "fault-at-every-call") FaultAtEveryCall();
+  else if (name == "bad-records") BadRecords();
+  else if (name == "soak") Soak();
+  else if (name == "unload") Unload();
+  else if (name.rfind("settings-", 0) == 0) HostileSettings(atoi(name.c_str() + 9));
+  else {
+    printf("FAILED: no case %s\n", name.c_str());
+    return 2;
+  }
+  fflush(stdout);
+  return failures == 0 ? 0 : 1;
+}
+
+struct Row {
+  std::string name;
+  bool passed;
+  double seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && strcmp(argv[1], "--case") == 0) {
+    folder = argv[3];
+    return RunCase(argv[2]);
+  }
+
+  std::vector<std::string> cases = {"install-race", "fault-at-every-call", "bad-records"};
+  for (size_t i = 0; i < SettingsCases().size(); ++i) cases.push_back("settings-" + std::to_string(i));
+  cases.push_back("soak");
+  cases.push_back("unload");
+
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::string root = std::string(temp) + "glowmarkers-reliability";
+  std::vector<Row> rows;
+  for (const std::string& name : cases) {
+    std::string caseFolder = root + "\\" + name;
+    std::error_code ignored;
+    std::filesystem::remove_all(caseFolder, ignored);
+    std::filesystem::create_directories(caseFolder);
+    DWORD start = GetTickCount();
+    unsigned long exitCode = 0;
+    std::string output = RunProcess("\"" + ProgramPath() + "\" --case " + name + " \"" + caseFolder + "\"", &exitCode);
+    double seconds = (GetTickCount() - start) / 1000.0;
+    printf("== %s (%.1f s)\n%s", name.c_str(), seconds, output.c_str());
+    if (exitCode != 0 && output.find("FAILED") == std::string::npos)
+      printf("FAILED: the case's process ended with 0x%08lX\n", exitCode);
+    fflush(stdout);
+    rows.push_back(Row{name, exitCode == 0, seconds});
+    if (exitCode == 0) {
+      // A read-only file stays behind otherwise.
+      for (auto& entry : std::filesystem::recursive_directory_iterator(caseFolder, ignored))
+        SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+      std::filesystem::remove_all(caseFolder, ignored);
+    }
+  }
+
+  int passed = 0, failed = 0;
+  printf("\n%-28s %-8s %8s\n", "case", "result", "seconds");
+  for (const Row& row : rows) {
+    printf("%-28s %-8s %8.1f\n", row.name.c_str(), row.passed ? "pass" : "FAIL", row.seconds);
+    (row.passed ? passed : failed)++;
+  }
+  printf("\n%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
