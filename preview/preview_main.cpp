@@ -119,22 +119,25 @@ int RunLive(GameDevice* game) {
   DWORD start = GetTickCount();
   int saved = 0;
   for (;;) {
+    bool save = false;
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return 0;
-      if (message.message == WM_KEYDOWN && message.wParam == VK_F12) {
-        char name[64];
-        snprintf(name, sizeof name, "GlowmarkersPreview-%03d.png", ++saved);
-        if (WritePng(name, game->width, game->height, ReadBackPixels(*game)))
-          printf("saved %s\n", name);
-        else
-          fprintf(stderr, "GlowmarkersPreview: cannot write %s\n", name);
-      }
+      if (message.message == WM_KEYDOWN && message.wParam == VK_F12) save = true;
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
     if (!IsWindow(game->window)) return 0;
     DrawPreviewFrame(game, GetTickCount() - start + 1000);
+    // Read before Present: a presented back buffer keeps nothing.
+    if (save) {
+      char name[64];
+      snprintf(name, sizeof name, "GlowmarkersPreview-%03d.png", ++saved);
+      if (WritePng(name, game->width, game->height, ReadBackPixels(*game)))
+        printf("saved %s\n", name);
+      else
+        fprintf(stderr, "GlowmarkersPreview: cannot write %s\n", name);
+    }
     game->device->Present(nullptr, nullptr, nullptr, nullptr);
   }
 }

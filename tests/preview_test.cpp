@@ -98,6 +98,38 @@ TEST(Preview, FramesAnimateAndTheSettingsFileChangesTheColours) {
   EXPECT_NE(Load(folder + "\\g_000.png").rgb, first.rgb);
 }
 
+// Live: a window that animates; F12 saves the current frame, Esc ends it.
+TEST(Preview, LiveWindowSavesAPictureOnF12) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  std::string commandLine = "\"" + folder + "\\GlowmarkersPreview.exe\" --size 320x180";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process));
+  HWND window = nullptr;
+  for (int i = 0; i < 200 && window == nullptr; ++i) {
+    Sleep(50);
+    window = FindWindowA("GlowmarkersGameWindow", nullptr);
+  }
+  ASSERT_NE(window, nullptr) << "no preview window";
+  std::string saved = folder + "\\GlowmarkersPreview-001.png";
+  for (int i = 0; i < 100 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+    if (i % 20 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
+    Sleep(50);
+  }
+  PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  EXPECT_EQ(exitCode, 0u);
+  Image image = Load(saved);
+  EXPECT_EQ(image.width, 320);
+  EXPECT_GT(BrightPixels(image), 100);
+}
+
 struct Refusal {
   const char* name;
   bool withPlugin;
