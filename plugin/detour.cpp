@@ -1,6 +1,7 @@
 #include "plugin/detour.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstring>
 
@@ -50,6 +51,54 @@ static void WritePatch(uint8_t* target, const uint8_t patch[DetourPatchSize]) {
   memcpy(target, patch, DetourPatchSize);
 }
 
+// While the six bytes change, every other thread of the process is held, and one that stopped
+// between two of the replaced instructions is moved to the same place in the trampoline: it
+// would otherwise resume in the middle of the new jump.
+struct HeldThreads {
+  HANDLE handles[1024];
+  int count;
+};
+
+static void HoldOtherThreads(HeldThreads* held) {
+  held->count = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  DWORD process = GetCurrentProcessId(), self = GetCurrentThreadId();
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more && held->count < 1024; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != process || entry.th32ThreadID == self) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    if (SuspendThread(thread) == static_cast<DWORD>(-1)) {
+      CloseHandle(thread);
+      continue;
+    }
+    held->handles[held->count++] = thread;
+  }
+  CloseHandle(snapshot);
+}
+
+static void MoveHeldThreadsOutOf(const HeldThreads* held, uintptr_t target, uintptr_t trampoline) {
+  for (int i = 0; i < held->count; ++i) {
+    CONTEXT context;
+    context.ContextFlags = CONTEXT_CONTROL;
+    if (!GetThreadContext(held->handles[i], &context)) continue;
+    if (context.Eip > target && context.Eip < target + DetourPatchSize) {
+      context.Eip = static_cast<DWORD>(trampoline + (context.Eip - target));
+      SetThreadContext(held->handles[i], &context);
+    }
+  }
+}
+
+static void ReleaseHeldThreads(HeldThreads* held) {
+  for (int i = 0; i < held->count; ++i) {
+    ResumeThread(held->handles[i]);
+    CloseHandle(held->handles[i]);
+  }
+  held->count = 0;
+}
+
 bool InstallDetour(uintptr_t target, const void* hook, void** trampolineSlot) {
   if (hook == nullptr) return false;
 
@@ -79,8 +128,14 @@ bool InstallDetour(uintptr_t target, const void* hook, void** trampolineSlot) {
   // Nothing can fail from here on. The slot is filled before the jump becomes visible, so a
   // hook never forwards through an empty slot; the locked write below is a full barrier.
   __atomic_store_n(trampolineSlot, static_cast<void*>(trampoline), __ATOMIC_RELEASE);
+  HeldThreads held;
+  HoldOtherThreads(&held);
+  // Behind another plug-in's jump no thread can stand inside the replaced bytes, and the
+  // trampoline holds a jump, not copies of them.
+  if (original[0] != JmpRel32) MoveHeldThreadsOutOf(&held, target, reinterpret_cast<uintptr_t>(trampoline));
   WritePatch(code, patch);
   FlushInstructionCache(GetCurrentProcess(), code, DetourPatchSize);
+  ReleaseHeldThreads(&held);
   VirtualProtect(code, DetourPatchSize, targetProtection, &targetProtection);
   return true;
 }

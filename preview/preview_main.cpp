@@ -128,7 +128,8 @@ int RunLive(GameDevice* game) {
       DispatchMessageA(&message);
     }
     if (!IsWindow(game->window)) return 0;
-    DrawPreviewFrame(game, GetTickCount() - start + 1000);
+    DWORD frameStart = GetTickCount();
+    DrawPreviewFrame(game, frameStart - start + 1000);
     // Read before Present: a presented back buffer keeps nothing.
     if (save) {
       char name[64];
@@ -139,6 +140,9 @@ int RunLive(GameDevice* game) {
         fprintf(stderr, "GlowmarkersPreview: cannot write %s\n", name);
     }
     game->device->Present(nullptr, nullptr, nullptr, nullptr);
+    // About 60 frames a second where the display does not pace presents itself.
+    DWORD spent = GetTickCount() - frameStart;
+    if (spent < 16) Sleep(16 - spent);
   }
 }
 

@@ -182,4 +182,71 @@ TEST(InstallDetour, ChainsBehindAnotherPluginsDetour) {
   EXPECT_EQ(routineLog.lastRecord, reinterpret_cast<uint32_t>(&record));
 }
 
+// A thread that stopped right after the routine's first instruction (push ebp) when the patch
+// lands is moved into the trampoline and finishes the routine as it was.
+constexpr uintptr_t HeldThreadRoutine = 0x730400;
+volatile uint32_t heldThreadResult;
+volatile uint32_t heldThreadRecord;
+
+extern "C" void __stdcall HeldThreadFinish(uint32_t result) {
+  heldThreadResult = result;
+  ExitThread(0);
+}
+
+// Where the routine returns to: hands its EAX on.
+__asm__(
+    ".text\n"
+    "_HeldThreadReturn:\n"
+    "  pushl %eax\n"
+    "  call _HeldThreadFinish@4\n");
+extern "C" void HeldThreadReturn();
+
+// Spins until it is suspended and sent elsewhere.
+DWORD WINAPI Spin(LPVOID) {
+  for (volatile int forever = 1; forever;) {
+  }
+  return 1;
+}
+
+TEST(InstallDetour, ThreadStoppedInsideTheReplacedBytesFinishesThroughTheTrampoline) {
+  PlaceGameRoutine(HeldThreadRoutine, &routineLog, RoutineResult);
+  uint8_t* stack = static_cast<uint8_t*>(VirtualAlloc(nullptr, 65536, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(stack, nullptr);
+  // As if the game had called the routine with a record and it had run `push ebp`.
+  uint32_t* sp = reinterpret_cast<uint32_t*>(stack + 65536 - 256);
+  sp[0] = 0;                                                  // the pushed EBP
+  sp[1] = reinterpret_cast<uint32_t>(&HeldThreadReturn);      // the return address
+  int record = 0;
+  HANDLE thread = CreateThread(nullptr, 0, Spin, nullptr, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  Sleep(20);
+  ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_FULL;
+  ASSERT_TRUE(GetThreadContext(thread, &context));
+  context.Eip = HeldThreadRoutine + 1;
+  context.Esp = reinterpret_cast<DWORD>(sp);
+  context.Ebp = reinterpret_cast<DWORD>(sp);
+  context.Ecx = reinterpret_cast<DWORD>(&record);
+  ASSERT_TRUE(SetThreadContext(thread, &context));
+
+  hookTrampoline = nullptr;
+  ASSERT_TRUE(InstallDetour(HeldThreadRoutine, reinterpret_cast<const void*>(&TestHook), &hookTrampoline));
+  context.ContextFlags = CONTEXT_CONTROL;
+  ASSERT_TRUE(GetThreadContext(thread, &context));
+  EXPECT_EQ(context.Eip, reinterpret_cast<DWORD>(hookTrampoline) + 1);
+
+  heldThreadResult = 0;
+  uint32_t calls = routineLog.calls;
+  ResumeThread(thread);
+  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  GetExitCodeThread(thread, &exitCode);
+  CloseHandle(thread);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(heldThreadResult, RoutineResult);
+  EXPECT_EQ(routineLog.calls, calls + 1);
+  EXPECT_EQ(routineLog.lastRecord, reinterpret_cast<uint32_t>(&record));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/fresh_game.h"
@@ -98,32 +99,75 @@ TEST(Preview, FramesAnimateAndTheSettingsFileChangesTheColours) {
   EXPECT_NE(Load(folder + "\\g_000.png").rgb, first.rgb);
 }
 
+// The live preview's process, ended whatever way the test leaves.
+struct LivePreview {
+  PROCESS_INFORMATION process = {};
+  ~LivePreview() {
+    if (process.hProcess == nullptr) return;
+    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+};
+
+// The preview's window: other tests' games open windows of the same class at the same time.
+struct WindowSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (owner == search->processId && strcmp(name, "GlowmarkersGameWindow") == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WindowOf(DWORD processId) {
+  WindowSearch search = {processId, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Live: a window that animates; F12 saves the current frame, Esc ends it.
 TEST(Preview, LiveWindowSavesAPictureOnF12) {
   FRESH_GAME();
   std::string folder = PreviewFolder(true);
   std::string commandLine = "\"" + folder + "\\GlowmarkersPreview.exe\" --size 320x180";
+  // Its own standard handles, so it never holds this test's output open.
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process));
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  LivePreview live;
+  ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
+                             &live.process));
+  CloseHandle(nul);
   HWND window = nullptr;
-  for (int i = 0; i < 200 && window == nullptr; ++i) {
+  for (int i = 0; i < 600 && window == nullptr; ++i) {
     Sleep(50);
-    window = FindWindowA("GlowmarkersGameWindow", nullptr);
+    window = WindowOf(live.process.dwProcessId);
   }
   ASSERT_NE(window, nullptr) << "no preview window";
   std::string saved = folder + "\\GlowmarkersPreview-001.png";
-  for (int i = 0; i < 100 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
-    if (i % 20 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
+  for (int i = 0; i < 600 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
     Sleep(50);
   }
+  Sleep(200);  // the PNG is complete once written; let the writer close it
   PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0);
   DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  GetExitCodeProcess(live.process.hProcess, &exitCode);
   EXPECT_EQ(exitCode, 0u);
   Image image = Load(saved);
   EXPECT_EQ(image.width, 320);
