@@ -20,11 +20,10 @@ static DWORD WINAPI HookInstallThread(LPVOID) {
   Sleep(150);
   if (shutdownRequested != 0) return 0;
   if (!PluginSettings.Enabled) return 0;
-  bool markerPatched = InstallDetour(HostDrawMarker, reinterpret_cast<const void*>(&MarkerHook),
-                                     &markerTrampoline);
-  bool checkpointPatched = InstallDetour(
-      HostDrawCheckpoint, reinterpret_cast<const void*>(&CheckpointHook), &checkpointTrampoline);
-  if (markerPatched || checkpointPatched) PinModule();
+  // Pinned before the first jump can appear: the game may unload the DLL the moment it does.
+  PinModule();
+  InstallDetour(HostDrawMarker, reinterpret_cast<const void*>(&MarkerHook), &markerTrampoline);
+  InstallDetour(HostDrawCheckpoint, reinterpret_cast<const void*>(&CheckpointHook), &checkpointTrampoline);
   return 0;
 }
 
