@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int CallsPerRun = 4000;
-constexpr int Runs = 21;
+constexpr int Runs = 31;
 
 double NowNs() {
   static LARGE_INTEGER frequency = [] {
@@ -35,6 +35,35 @@ double NowNs() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return static_cast<double>(t.QuadPart) * 1e9 / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Two kinds of work measured in alternating runs, so that a drift of the machine's speed (the
+// clock ramping up, a neighbour's load) weighs on both alike: medians of each, and the median
+// of the per-run ratios.
+struct Comparison {
+  double a, b, ratio;
+};
+
+template <typename WorkA, typename WorkB>
+Comparison Compare(WorkA workA, WorkB workB) {
+  for (int i = 0; i < 60 * CallsPerRun; ++i) workA();  // warm up: the clock ramps up first
+  std::vector<double> as, bs, ratios;
+  for (int r = 0; r < Runs; ++r) {
+    double start = NowNs();
+    for (int i = 0; i < CallsPerRun; ++i) workA();
+    double middle = NowNs();
+    for (int i = 0; i < CallsPerRun; ++i) workB();
+    double end = NowNs();
+    as.push_back((middle - start) / CallsPerRun);
+    bs.push_back((end - middle) / CallsPerRun);
+    ratios.push_back(as.back() / bs.back());
+  }
+  return Comparison{Median(as), Median(bs), Median(ratios)};
 }
 
 template <typename Work>
@@ -239,7 +268,7 @@ int main() {
   *hostDevice() = NullDevice();
   IDirect3DDevice9* device = static_cast<IDirect3DDevice9*>(NullDevice());
 
-  printf("On a device whose calls do nothing (median of %d runs of %d markers):\n", Runs, CallsPerRun);
+  printf("On a device whose calls do nothing (medians of %d alternating runs of %d markers):\n", Runs, CallsPerRun);
   printf("  %-42s %10s %10s %7s\n", "", "ns/marker", "floor ns", "ratio");
   struct Case { const char* name; bool race; uint32_t tick; } cases[] = {
       {"pass, plain 3D marker (10 draws)", false, 0},
@@ -249,14 +278,15 @@ int main() {
     pluginTickCount = c.tick;
     MarkerDrawRequest request = Request(c.race);
     std::vector<Submission> draws = PrecomputedDraws(request, c.tick);
-    double pass = MedianNsPerCall([&] { RenderHoloMarker(request); });
-    double floor = MedianNsPerCall([&] { FloorPass(device, draws); });
-    printf("  %-42s %10.0f %10.0f %7.2f\n", c.name, pass, floor, pass / floor);
+    Comparison pass = Compare([&] { RenderHoloMarker(request); }, [&] { FloorPass(device, draws); });
+    printf("  %-42s %10.0f %10.0f %7.2f\n", c.name, pass.a, pass.b, pass.ratio);
   }
 
-  // The game's routine called directly, before the plug-in is there.
+  // The hook against the game's routine called directly: the plug-in's own hook, with the
+  // stand-in routine as its trampoline, before the plug-in's DLL patches that routine.
   HostMarker idle = {};
-  double direct = MedianNsPerCall([&] { CallGameMarkerRoutine(&idle); });
+  markerTrampoline = reinterpret_cast<void*>(HostDrawMarker);
+  Comparison hook = Compare([&] { MarkerHook(&idle); }, [&] { CallGameMarkerRoutine(&idle); });
 
   std::string folder = OwnFolder();
   HMODULE plugin = LoadPluginFrom(folder.c_str());
@@ -265,9 +295,10 @@ int main() {
     return 1;
   }
   ControlPluginClock(plugin);
-  double hooked = MedianNsPerCall([&] { CallGameMarkerRoutine(&idle); });
-  printf("  %-42s %10.1f %10s %7.2f\n", "hook, record handed back (vs direct call)", hooked, "", hooked / direct);
-  printf("  %-42s %10.1f\n", "game's routine called directly", direct);
+  printf("  %-42s %10.1f %10s %7.2f\n", "hook, record handed back (vs direct call)", hook.a, "", hook.ratio);
+  printf("  %-42s %10.1f\n", "game's routine called directly", hook.b);
+  double patched = MedianNsPerCall([&] { CallGameMarkerRoutine(&idle); });
+  printf("  %-42s %10.1f\n", "record handed back through the patched routine", patched);
 
   printf("\nMemory:\n");
   int counted = CountPluginAllocations(plugin);

@@ -19,7 +19,10 @@ constexpr int UnitCircleEntries = 49;  // entry i at i/48 of a full turn; entry 
 struct UnitCircleTables {
   float cosine[UnitCircleEntries];
   float sine[UnitCircleEntries];
-  bool built;  // set only once both tables are complete
+  // The same values as (cosine, sine, cosine, sine), one 16-byte row per entry, for the strips'
+  // packed arithmetic.
+  alignas(16) float pairs[UnitCircleEntries][4];
+  bool built;  // set only once every table is complete
 };
 
 extern UnitCircleTables UnitCircle;

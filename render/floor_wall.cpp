@@ -1,17 +1,30 @@
 #include "render/floor_wall.h"
 
+#include <xmmintrin.h>
+
+#include <cstring>
+
 #include "render/holo_math.h"
 
 // Band boundary k: its height as a fraction of the wall, and its alpha before scaling.
 static const float WallBandHeights[WallBandCount + 1] = {0.0f, 0.04f, 0.11f, 0.22f, 0.45f, 0.75f, 1.0f};
 static const float WallBandAlphas[WallBandCount + 1] = {130.0f, 82.0f, 44.0f, 26.0f, 16.0f, 7.0f, 0.0f};
 
+// Both vertices of a pair in one packed multiply and one packed add: (c, s, c, s) × (r0, r0, r1,
+// r1) + (px, py, px, py). Each lane rounds exactly as the scalar px + r × c would.
 void RingStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]) {
+  const __m128 radii = _mm_setr_ps(ring.r0, ring.r0, ring.r1, ring.r1);
+  const __m128 centre = _mm_setr_ps(px, py, px, py);
+  float c0, c1;
+  memcpy(&c0, &ring.c0, 4);
+  memcpy(&c1, &ring.c1, 4);
+  const __m128 tail0 = _mm_setr_ps(ring.z0, c0, 0.0f, 0.0f);  // z and the colour's bits
+  const __m128 tail1 = _mm_setr_ps(ring.z1, c1, 0.0f, 0.0f);
+  float* out = &strip[0].x;
   for (int i = 0; i < UnitCircleEntries; ++i) {
-    float c = UnitCircle.cosine[i];
-    float s = UnitCircle.sine[i];
-    strip[2 * i] = ColorVertex{px + ring.r0 * c, py + ring.r0 * s, ring.z0, ring.c0};
-    strip[2 * i + 1] = ColorVertex{px + ring.r1 * c, py + ring.r1 * s, ring.z1, ring.c1};
+    __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(UnitCircle.pairs[i]), radii), centre);  // x0 y0 x1 y1
+    _mm_storeu_ps(out + 8 * i, _mm_movelh_ps(xy, tail0));
+    _mm_storeu_ps(out + 8 * i + 4, _mm_shuffle_ps(xy, tail1, _MM_SHUFFLE(1, 0, 3, 2)));
   }
 }
 

@@ -1,7 +1,5 @@
 #include "render/marker_look.h"
 
-#include <cmath>
-
 #include "render/holo_math.h"
 
 static const float Pi = 3.14159265f;  // 0x40490FDB
@@ -50,7 +48,10 @@ MarkerLook ComputeMarkerLook(const MarkerDrawRequest& request, const PluginSetti
   uint32_t rem = tickMilliseconds % 600000u;
   look.clockSeconds = static_cast<float>(rem) * 0.001f;
   look.breath = SinSingle(look.clockSeconds * 2.8f) * 0.14f + 0.86f;
-  look.sweepPhase = static_cast<float>(std::fmod(static_cast<double>(look.clockSeconds * 0.52f), 1.0));
+  // The fraction of a product from 0 to 312: subtracting its truncation is exact in double
+  // precision, the same value fmod(p, 1) gives, without the library call.
+  double sweeps = static_cast<double>(look.clockSeconds * 0.52f);
+  look.sweepPhase = static_cast<float>(sweeps - static_cast<double>(static_cast<int32_t>(sweeps)));
   float d = 1.0f - look.sweepPhase;
   look.sweepRise = 1.0f - d * d;
   look.sweepFade = SinSingle(look.sweepPhase * Pi);

@@ -58,7 +58,7 @@ bool RenderHoloMarker(MarkerDrawRequest request) {
   stateBlock->Capture();
   SetMarkerState(device);
 
-  ColorVertex strip[RingStripVertices];
+  alignas(16) ColorVertex strip[RingStripVertices];
   DrawFloorDisc(device, request, look);
   DrawWallBands(device, request, look, strip);
   DrawGlowRings(device, request, look, strip);

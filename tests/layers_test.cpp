@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "render/glow_rings.h"
@@ -134,6 +135,28 @@ TEST(WallBands, WorkedExampleVertices) {
   RingStrip(10.0f, 20.0f, bands[5], strip);
   EXPECT_NEAR(strip[1].z, 21.035f, 2e-6f);
   EXPECT_EQ(AlphaOf(strip[1].color), 0u);
+}
+
+// Every coordinate is px + r × cos[i] (or sine), rounded once per operation, however the strip
+// is computed.
+TEST(RingStrip, EveryVertexIsTheSingleRoundedSum) {
+  BuildUnitCircle();
+  const RingSpec rings[] = {{1.85f, 5.047f, 0x33FF0000, 2.0f, 5.047f, 0xC1FF7A09},
+                            {0.35f, -3.0f, 0x01020304, 15.0f, 1e6f, 0xFFFFFFFF},
+                            {NAN, 0.0f, 0, 1e-30f, INFINITY, 0x80000000}};
+  const float centres[][2] = {{10.0f, 20.0f}, {-1234.567f, 0.001f}, {3e7f, -3e7f}};
+  for (const RingSpec& ring : rings)
+    for (const auto& centre : centres) {
+      ColorVertex strip[RingStripVertices];
+      RingStrip(centre[0], centre[1], ring, strip);
+      for (int i = 0; i < UnitCircleEntries; ++i) {
+        volatile float c = UnitCircle.cosine[i], s = UnitCircle.sine[i];
+        ColorVertex first = {centre[0] + ring.r0 * c, centre[1] + ring.r0 * s, ring.z0, ring.c0};
+        ColorVertex second = {centre[0] + ring.r1 * c, centre[1] + ring.r1 * s, ring.z1, ring.c1};
+        EXPECT_EQ(memcmp(&strip[2 * i], &first, sizeof first), 0) << "entry " << i;
+        EXPECT_EQ(memcmp(&strip[2 * i + 1], &second, sizeof second), 0) << "entry " << i;
+      }
+    }
 }
 
 TEST(GlowRings, SizesFollowRadiusAndHeight) {
