@@ -66,6 +66,21 @@ const SceneMarker Markers[] = {
 const int RaceCheckpoint = 4;
 const int NextCheckpoint = 7;
 
+// Both records carry the fields the scene sets under the same names.
+template <typename Record>
+Record LiveRecord(const SceneMarker& m) {
+  Record record = {};
+  record.type = m.type;
+  record.inUse = 1;
+  record.color[0] = m.r;
+  record.color[1] = m.g;
+  record.color[2] = m.b;
+  record.color[3] = m.a;
+  record.position = {m.x, m.y, 0.0f};
+  record.size = m.size;
+  return record;
+}
+
 }  // namespace
 
 void SetPreviewCamera(GameDevice* game) {
@@ -81,25 +96,14 @@ int DrawPreviewFrame(GameDevice* game, uint32_t tickMilliseconds) {
   int undrawn = 0;
   for (int i = 0; i < static_cast<int>(sizeof Markers / sizeof Markers[0]); ++i) {
     const SceneMarker& m = Markers[i];
-    uint8_t color[4] = {m.r, m.g, m.b, m.a};
     uint32_t result;
     if (m.checkpoint) {
-      HostCheckpoint record = {};
-      record.type = m.type;
-      record.inUse = 1;
-      for (int c = 0; c < 4; ++c) record.color[c] = color[c];
-      record.position = {m.x, m.y, 0.0f};
-      record.size = m.size;
+      HostCheckpoint record = LiveRecord<HostCheckpoint>(m);
       if (i == RaceCheckpoint)
         record.direction = {Markers[NextCheckpoint].x - m.x, Markers[NextCheckpoint].y - m.y, 0.0f};
       result = CallGameCheckpointRoutine(&record);
     } else {
-      HostMarker record = {};
-      record.type = m.type;
-      record.inUse = 1;
-      for (int c = 0; c < 4; ++c) record.color[c] = color[c];
-      record.position = {m.x, m.y, 0.0f};
-      record.size = m.size;
+      HostMarker record = LiveRecord<HostMarker>(m);
       result = CallGameMarkerRoutine(&record);
     }
     if (result != 1) ++undrawn;
