@@ -33,6 +33,11 @@ static void UnwindTo(FaultGuard* frame, EXCEPTION_RECORD* record) {
       : "eax", "ecx", "edx", "memory", "cc");
 }
 
+// Empties the x87 register stack, clears its flags and loads the control word given.
+static void ResetX87(const uint16_t* controlWord) {
+  __asm__ volatile("fninit\n\tfldcw %0" : : "m"(*controlWord) : "memory");
+}
+
 static EXCEPTION_DISPOSITION __cdecl FaultGuardHandler(EXCEPTION_RECORD* record, void* frame,
                                                       CONTEXT*, void*) {
   if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
@@ -42,10 +47,12 @@ static EXCEPTION_DISPOSITION __cdecl FaultGuardHandler(EXCEPTION_RECORD* record,
   // chain then starts at our frame, which goes too before the jump back.
   UnwindTo(guard, record);
   WriteExceptionList(guard->next);
+  ResetX87(&guard->fpuControl);
   __builtin_longjmp(guard->resume, 1);
 }
 
 void EnterFaultGuard(FaultGuard* guard) {
+  __asm__ volatile("fnstcw %0" : "=m"(guard->fpuControl));
   guard->next = ReadExceptionList();
   guard->handler = reinterpret_cast<void*>(&FaultGuardHandler);
   WriteExceptionList(guard);

@@ -6,13 +6,18 @@
 //   else { ...a fault happened: the chain is already back as it was... }
 //
 // Inner frames (a driver's own handlers) still see their exceptions first; the guard's frame
-// is unlinked on both paths, so the chain is left exactly as it was found.
+// is unlinked on both paths, so the chain is left exactly as it was found. On the fault path the
+// x87 register stack is left empty and its control word as it was when the guard was entered:
+// the faulting code may have left values pushed, and the game's own float code runs next.
 #pragma once
+
+#include <cstdint>
 
 struct FaultGuard {
   FaultGuard* next;    // the registration record's link, as the system reads it
   void* handler;       // the registration record's handler
   void* resume[5];     // __builtin_setjmp buffer of the guarded function
+  uint16_t fpuControl; // x87 control word when the guard was entered
 };
 
 // Links the frame into the chain. Called right after the resume point was saved.

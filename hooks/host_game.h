@@ -9,6 +9,14 @@
 constexpr uintptr_t HostDrawMarker = 0x7223D0;
 constexpr uintptr_t HostDrawCheckpoint = 0x725C00;
 
+// Build signatures of the 1.0 US executable: the first code bytes of the common and of the
+// HOODLUM executable, and a word of the original one.
+constexpr uintptr_t HostCodeStartAddress = 0x401000;
+constexpr uint32_t HostCodeStartUs = 0x53EC8B55;
+constexpr uint32_t HostCodeStartUsHoodlum = 0x16197BE9;
+constexpr uintptr_t HostBuildWordAddress = 0x82457C;
+constexpr uint32_t HostBuildWordUs = 0x94BF;
+
 // The game's IDirect3DDevice9 pointer, or null.
 constexpr uintptr_t HostDeviceAddress = 0xC97C28;
 // Five words that the game's own marker drawing leaves at 0xFFFFFFFF.

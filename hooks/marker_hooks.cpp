@@ -56,13 +56,21 @@ static __attribute__((noinline)) bool DrawRecord(const void* record, RequestMapp
   return RenderHoloMarker(request);
 }
 
-// A second fault while the device state is put back must not reach the game either.
-static __attribute__((noinline)) void AbandonRenderPassGuarded() {
+// A second fault while the device state is put back must not reach the game either; each step
+// has a guard of its own, so a block whose Apply faults is still released.
+static __attribute__((noinline)) void CallGuarded(void (*work)(IDirect3DStateBlock9*), IDirect3DStateBlock9* stateBlock) {
   FaultGuard guard;
   if (FAULT_GUARD_ENTER(guard)) {
-    AbandonRenderPass();
+    work(stateBlock);
     LeaveFaultGuard(&guard);
   }
+}
+
+static void AbandonRenderPass() {
+  IDirect3DStateBlock9* stateBlock = TakeAbandonedStateBlock();
+  if (stateBlock == nullptr) return;
+  CallGuarded(ApplyStateBlock, stateBlock);
+  CallGuarded(ReleaseStateBlock, stateBlock);
 }
 
 static __attribute__((noinline)) uint32_t RunHook(const void* record, RequestMapper map,
@@ -77,7 +85,7 @@ static __attribute__((noinline)) uint32_t RunHook(const void* record, RequestMap
       LeaveFaultGuard(&guard);
       if (drawn) return 1;
     } else {
-      AbandonRenderPassGuarded();
+      AbandonRenderPass();
     }
   }
   HostRoutine forward = reinterpret_cast<HostRoutine>(__atomic_load_n(guardedSlot, __ATOMIC_ACQUIRE));

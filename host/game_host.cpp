@@ -50,7 +50,7 @@ void PlaceGameRoutine(uintptr_t address, GameRoutineLog* log, uint32_t result) {
 void PrepareGame() {
   uintptr_t first = reinterpret_cast<uintptr_t>(gameAddressSpace);
   uintptr_t end = first + sizeof gameAddressSpace;
-  if (first > HostDrawMarker || end < HostDeviceAddress + 4) {
+  if (first > HostDrawMarker || first > HostBuildWordAddress || end < HostDeviceAddress + 4) {
     fprintf(stderr, "game host: the image holds 0x%08X..0x%08X, not the game's addresses\n",
             static_cast<unsigned>(first), static_cast<unsigned>(end));
     exit(3);
@@ -59,7 +59,10 @@ void PrepareGame() {
   PlaceGameRoutine(HostDrawCheckpoint, &gameCheckpointLog, GameCheckpointRoutineResult);
   *hostDevice() = nullptr;
   for (int i = 0; i < HostStateWordCount; ++i) hostStateWords()[i] = 0;
+  *reinterpret_cast<volatile uint32_t*>(HostBuildWordAddress) = HostBuildWordUs;
 }
+
+void RemoveBuildSignature() { *reinterpret_cast<volatile uint32_t*>(HostBuildWordAddress) = 0; }
 
 typedef uint32_t(__attribute__((thiscall)) * GameRoutine)(const void* record);
 

@@ -24,8 +24,12 @@ constexpr int GameRoutinePrologueSize = 6;
 extern const uint8_t GameRoutinePrologue[GameRoutinePrologueSize];
 
 // Places both routines (read-only executable code, as in the game), clears the device
-// pointer and the state words. Exits with a message when the image does not own the addresses.
+// pointer and the state words, and writes the 1.0 US build word, so the plug-in takes this
+// process for the game it was made for. Exits with a message when the image does not own the
+// addresses.
 void PrepareGame();
+// Makes this stand-in game another build: the build word is cleared again.
+void RemoveBuildSignature();
 
 // Writes a stand-in routine at address (inside the game's range), as PrepareGame does for the
 // game's two; tests use it for routines of their own.

@@ -51,14 +51,16 @@ static void WritePatch(uint8_t* target, const uint8_t patch[DetourPatchSize]) {
   memcpy(target, patch, DetourPatchSize);
 }
 
-// While the six bytes change, every other thread of the process is held, and one that stopped
-// between two of the replaced instructions is moved to the same place in the trampoline: it
-// would otherwise resume in the middle of the new jump.
+// While the target is read and rewritten, every other thread of the process is held: nothing
+// can change the six bytes between the read and the write, and no thread runs them half-written.
+// A thread that stopped between two of the replaced instructions is moved to the same place in
+// the trampoline: it would otherwise resume in the middle of the new jump.
 struct HeldThreads {
   HANDLE handles[1024];
   int count;
 };
 
+// Made before any thread is held: taking the snapshot may allocate and lock.
 static void HoldOtherThreads(HeldThreads* held) {
   held->count = 0;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -74,6 +76,10 @@ static void HoldOtherThreads(HeldThreads* held) {
       CloseHandle(thread);
       continue;
     }
+    // A suspension takes effect asynchronously; reading the context waits until it has.
+    CONTEXT context;
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(thread, &context);
     held->handles[held->count++] = thread;
   }
   CloseHandle(snapshot);
@@ -99,43 +105,45 @@ static void ReleaseHeldThreads(HeldThreads* held) {
   held->count = 0;
 }
 
-bool InstallDetour(uintptr_t target, const void* hook, void** trampolineSlot) {
-  if (hook == nullptr) return false;
-
-  uint8_t* trampoline = static_cast<uint8_t*>(
-      VirtualAlloc(nullptr, TrampolineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  if (trampoline == nullptr) return false;
-
-  uint8_t* code = reinterpret_cast<uint8_t*>(target);
+// The whole patch, with every other thread held. Only kernel calls here: a held thread may own
+// any user-mode lock. False leaves the target as it was and the slot untouched.
+static bool PatchHeld(uint8_t* code, const void* hook, uint8_t* trampoline, void** trampolineSlot,
+                      const HeldThreads* held) {
+  DWORD targetProtection;
+  if (!VirtualProtect(code, DetourPatchSize, PAGE_EXECUTE_READWRITE, &targetProtection)) return false;
   uint8_t original[DetourPatchSize];
   uint8_t patch[DetourPatchSize];
   memcpy(original, code, DetourPatchSize);
-  EncodeDetour(static_cast<uint32_t>(target), reinterpret_cast<uint32_t>(hook),
+  EncodeDetour(reinterpret_cast<uint32_t>(code), reinterpret_cast<uint32_t>(hook),
                reinterpret_cast<uint32_t>(trampoline), original, patch, trampoline);
-
   DWORD oldProtection;
   if (!VirtualProtect(trampoline, TrampolineSize, PAGE_EXECUTE_READ, &oldProtection)) {
-    VirtualFree(trampoline, 0, MEM_RELEASE);
+    VirtualProtect(code, DetourPatchSize, targetProtection, &targetProtection);
     return false;
   }
   FlushInstructionCache(GetCurrentProcess(), trampoline, TrampolineSize);
-
-  DWORD targetProtection;
-  if (!VirtualProtect(code, DetourPatchSize, PAGE_EXECUTE_READWRITE, &targetProtection)) {
-    VirtualFree(trampoline, 0, MEM_RELEASE);
-    return false;
-  }
   // Nothing can fail from here on. The slot is filled before the jump becomes visible, so a
   // hook never forwards through an empty slot; the locked write below is a full barrier.
   __atomic_store_n(trampolineSlot, static_cast<void*>(trampoline), __ATOMIC_RELEASE);
-  HeldThreads held;
-  HoldOtherThreads(&held);
   // Behind another plug-in's jump no thread can stand inside the replaced bytes, and the
   // trampoline holds a jump, not copies of them.
-  if (original[0] != JmpRel32) MoveHeldThreadsOutOf(&held, target, reinterpret_cast<uintptr_t>(trampoline));
+  if (original[0] != JmpRel32)
+    MoveHeldThreadsOutOf(held, reinterpret_cast<uintptr_t>(code), reinterpret_cast<uintptr_t>(trampoline));
   WritePatch(code, patch);
   FlushInstructionCache(GetCurrentProcess(), code, DetourPatchSize);
-  ReleaseHeldThreads(&held);
   VirtualProtect(code, DetourPatchSize, targetProtection, &targetProtection);
   return true;
+}
+
+bool InstallDetour(uintptr_t target, const void* hook, void** trampolineSlot) {
+  if (hook == nullptr) return false;
+  uint8_t* trampoline = static_cast<uint8_t*>(
+      VirtualAlloc(nullptr, TrampolineSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (trampoline == nullptr) return false;
+  HeldThreads held;
+  HoldOtherThreads(&held);
+  bool patched = PatchHeld(reinterpret_cast<uint8_t*>(target), hook, trampoline, trampolineSlot, &held);
+  ReleaseHeldThreads(&held);
+  if (!patched) VirtualFree(trampoline, 0, MEM_RELEASE);
+  return patched;
 }

@@ -8,8 +8,8 @@
 
 PluginSettingsRecord PluginSettings = {true, true, true, 139, 92, 246};
 
-char pluginFolder[260];
-char settingsPath[260];
+wchar_t pluginFolder[260];
+wchar_t settingsPath[260];
 
 #define SETTINGS_RULE "; ==============================================================================\n"
 
@@ -29,10 +29,20 @@ const char DefaultSettingsText[] =
 
 static_assert(sizeof(SETTINGS_RULE) - 1 == 81, "a rule is 80 characters and its newline");
 
-static const char SettingsSection[] = "Glowmarkers";
+static const wchar_t SettingsSection[] = L"Glowmarkers";
+static const wchar_t SettingsFileName[] = L"\\Glowmarkers.ini";
 
-static int32_t ReadSetting(const char* key, int32_t fallback) {
-  return static_cast<int32_t>(GetPrivateProfileIntA(SettingsSection, key, fallback, settingsPath));
+static int32_t ReadSetting(const wchar_t* key, int32_t fallback) {
+  return static_cast<int32_t>(GetPrivateProfileIntW(SettingsSection, key, fallback, settingsPath));
+}
+
+// folder + name into out, cut to size - 1 characters and always ended, as a bounded formatted
+// print would do.
+static void JoinPath(wchar_t* out, size_t size, const wchar_t* folder, const wchar_t* name) {
+  size_t n = 0;
+  for (const wchar_t* c = folder; *c != L'\0' && n < size - 1; ++c) out[n++] = *c;
+  for (const wchar_t* c = name; *c != L'\0' && n < size - 1; ++c) out[n++] = *c;
+  out[n] = L'\0';
 }
 
 static int32_t ClampChannel(int32_t value) {
@@ -42,33 +52,30 @@ static int32_t ClampChannel(int32_t value) {
 }
 
 void LoadSettings(void* module) {
-  char modulePath[MAX_PATH];
+  wchar_t modulePath[MAX_PATH];
   memset(modulePath, 0, sizeof modulePath);
-  if (GetModuleFileNameA(static_cast<HMODULE>(module), modulePath, MAX_PATH) != 0) {
-    char* lastSlash = strrchr(modulePath, '\\');
-    if (lastSlash != nullptr) *lastSlash = '\0';
+  if (GetModuleFileNameW(static_cast<HMODULE>(module), modulePath, MAX_PATH) != 0) {
+    wchar_t* lastSlash = wcsrchr(modulePath, L'\\');
+    if (lastSlash != nullptr) *lastSlash = L'\0';
     // The last character of pluginFolder is never written, so it always ends the string.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-truncation"
-    strncpy(pluginFolder, modulePath, sizeof pluginFolder - 1);
-#pragma GCC diagnostic pop
+    wcsncpy(pluginFolder, modulePath, sizeof pluginFolder / sizeof pluginFolder[0] - 1);
   }
   // A path too long for the buffer is cut to 259 characters and used as cut.
-  snprintf(settingsPath, sizeof settingsPath, "%s\\Glowmarkers.ini", pluginFolder);
+  JoinPath(settingsPath, sizeof settingsPath / sizeof settingsPath[0], pluginFolder, SettingsFileName);
 
   // Anything that exists under that name, a folder too, counts as present and is left alone.
-  if (GetFileAttributesA(settingsPath) == INVALID_FILE_ATTRIBUTES) {
-    FILE* file = fopen(settingsPath, "w");  // text mode: every newline is stored as CR LF
+  if (GetFileAttributesW(settingsPath) == INVALID_FILE_ATTRIBUTES) {
+    FILE* file = _wfopen(settingsPath, L"w");  // text mode: every newline is stored as CR LF
     if (file != nullptr) {
       fputs(DefaultSettingsText, file);
       fclose(file);
     }
   }
 
-  PluginSettings.Enabled = ReadSetting("Enabled", 1) != 0;
-  PluginSettings.ShowRaceArrow = ReadSetting("ShowRaceArrow", 1) != 0;
-  PluginSettings.OverrideRedColor = ReadSetting("OverrideRedColor", 1) != 0;
-  PluginSettings.ColorR = ClampChannel(ReadSetting("ColorR", 139));
-  PluginSettings.ColorG = ClampChannel(ReadSetting("ColorG", 92));
-  PluginSettings.ColorB = ClampChannel(ReadSetting("ColorB", 246));
+  PluginSettings.Enabled = ReadSetting(L"Enabled", 1) != 0;
+  PluginSettings.ShowRaceArrow = ReadSetting(L"ShowRaceArrow", 1) != 0;
+  PluginSettings.OverrideRedColor = ReadSetting(L"OverrideRedColor", 1) != 0;
+  PluginSettings.ColorR = ClampChannel(ReadSetting(L"ColorR", 139));
+  PluginSettings.ColorG = ClampChannel(ReadSetting(L"ColorG", 92));
+  PluginSettings.ColorB = ClampChannel(ReadSetting(L"ColorB", 246));
 }

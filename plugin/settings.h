@@ -17,9 +17,10 @@ extern PluginSettingsRecord PluginSettings;
 // The file written beside the DLL when it has none: twelve lines, stored with CR LF.
 extern const char DefaultSettingsText[];
 
-// Folder and file of the settings, filled at load.
-extern char pluginFolder[260];
-extern char settingsPath[260];
+// Folder and file of the settings, filled at load. Wide characters, so that a folder named in
+// letters the system's ANSI code page cannot spell is still this DLL's own folder.
+extern wchar_t pluginFolder[260];
+extern wchar_t settingsPath[260];
 
 // Finds the DLL's folder, writes the default file when it is missing and reads the six keys.
 void LoadSettings(void* module);

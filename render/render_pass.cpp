@@ -72,10 +72,11 @@ bool RenderHoloMarker(MarkerDrawRequest request) {
   return true;
 }
 
-void AbandonRenderPass() {
+IDirect3DStateBlock9* TakeAbandonedStateBlock() {
   IDirect3DStateBlock9* stateBlock = activeStateBlock;
-  if (stateBlock == nullptr) return;
-  activeStateBlock = nullptr;  // a second fault in here must not release it twice
-  stateBlock->Apply();
-  stateBlock->Release();
+  activeStateBlock = nullptr;  // handed over once: a second fault must not release it twice
+  return stateBlock;
 }
+
+void ApplyStateBlock(IDirect3DStateBlock9* stateBlock) { stateBlock->Apply(); }
+void ReleaseStateBlock(IDirect3DStateBlock9* stateBlock) { stateBlock->Release(); }

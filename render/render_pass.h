@@ -7,6 +7,11 @@
 // nothing was changed on the device or in game memory.
 bool RenderHoloMarker(MarkerDrawRequest request);
 
-// After a fault inside RenderHoloMarker: puts back the device state the interrupted pass had
-// captured and releases its state block, so the game's routine draws on its own state.
-void AbandonRenderPass();
+struct IDirect3DStateBlock9;
+
+// After a fault inside RenderHoloMarker: the state block the interrupted pass had captured and
+// not yet released, handed over once (null when there is none). The caller applies it, so the
+// game's routine draws on its own state, and releases it; each of those may fault again.
+IDirect3DStateBlock9* TakeAbandonedStateBlock();
+void ApplyStateBlock(IDirect3DStateBlock9* stateBlock);
+void ReleaseStateBlock(IDirect3DStateBlock9* stateBlock);

@@ -115,13 +115,13 @@ TEST(Settings, FolderNamedLikeTheFileCountsAsPresent) {
   EXPECT_EQ(seen.bodyRgb, 0x8B5CF6u);
 }
 
-// The file cannot be created: every fopen in this process fails from here on.
-FILE* __cdecl FailingFopen(const char*, const char*) { return nullptr; }
+// The file cannot be created: every _wfopen in this process fails from here on.
+FILE* __cdecl FailingFopen(const wchar_t*, const wchar_t*) { return nullptr; }
 
 TEST(Settings, FileThatCannotBeCreatedLeavesTheDefaults) {
   FRESH_GAME();
   CopyPluginInto(caseFolder);
-  void* fopenEntry = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "fopen"));
+  void* fopenEntry = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "_wfopen"));
   ASSERT_NE(fopenEntry, nullptr);
   void* unused;
   ASSERT_TRUE(InstallDetour(reinterpret_cast<uintptr_t>(fopenEntry), reinterpret_cast<const void*>(&FailingFopen), &unused));
