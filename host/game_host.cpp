@@ -87,12 +87,17 @@ bool WaitForPatches(DWORD timeoutMs) {
 }
 
 HMODULE LoadPluginFrom(const char* folder) {
-  char path[MAX_PATH * 4];
-  snprintf(path, sizeof path, "%s\\Glowmarkers.asi", folder);
+  wchar_t wideFolder[MAX_PATH * 4];
+  if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wideFolder, MAX_PATH * 4) == 0) return nullptr;
+  return LoadPluginFromWide(wideFolder);
+}
+
+HMODULE LoadPluginFromWide(const wchar_t* folder) {
   // The wide call takes folders past MAX_PATH too (with the long-path prefix).
-  wchar_t widePath[MAX_PATH * 4];
-  if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH * 4) == 0) return nullptr;
-  return LoadLibraryW(widePath);
+  wchar_t path[MAX_PATH * 4];
+  _snwprintf(path, MAX_PATH * 4 - 1, L"%ls\\Glowmarkers.asi", folder);
+  path[MAX_PATH * 4 - 1] = L'\0';
+  return LoadLibraryW(path);
 }
 
 void* RedirectImport(HMODULE module, const char* dllName, const char* functionName, void* replacement) {

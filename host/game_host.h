@@ -44,8 +44,10 @@ bool IsRoutinePatched(uintptr_t routine);
 // Waits until both routines are patched; false after timeoutMs.
 bool WaitForPatches(DWORD timeoutMs);
 
-// Loads folder\Glowmarkers.asi with LoadLibraryA, as an .asi loader does.
+// Loads folder\Glowmarkers.asi by its full wide path, as an .asi loader does; the narrow form
+// takes a folder in the ANSI code page.
 HMODULE LoadPluginFrom(const char* folder);
+HMODULE LoadPluginFromWide(const wchar_t* folder);
 
 // Points one import of a module at a replacement; returns the previous target or null when
 // the module does not import that function.

@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include <cstring>
+#include <mutex>
+
+// Children may be started from several threads at once: each pipe's write end is inheritable
+// only while its own child is created, so no child holds another's pipe open.
+static std::mutex creating;
 
 std::string RunProcess(const std::string& commandLine, unsigned long* exitCode) {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd, writeEnd;
-  CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  CreatePipe(&readEnd, &writeEnd, nullptr, 0);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -17,7 +20,14 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode) 
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process = {};
   std::string mutableLine = commandLine;
-  if (!CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  BOOL created;
+  {
+    std::lock_guard<std::mutex> lock(creating);
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    created = CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+  }
+  if (!created) {
     CloseHandle(readEnd);
     CloseHandle(writeEnd);
     *exitCode = 0xFFFFFFFF;

@@ -6,9 +6,8 @@
 #include "host/game_host.h"
 #include "tests/recording_device.h"
 
-ObservedSettings ObserveSettings(const std::string& folder) {
+static ObservedSettings ObserveLoaded(HMODULE plugin) {
   ObservedSettings seen = {};
-  HMODULE plugin = LoadPluginFrom(folder.c_str());
   seen.loaded = plugin != nullptr;
   if (plugin == nullptr) return seen;
   ControlPluginClock(plugin);
@@ -33,3 +32,6 @@ ObservedSettings ObserveSettings(const std::string& folder) {
   DeleteRecordingDevice(device);
   return seen;
 }
+
+ObservedSettings ObserveSettings(const std::string& folder) { return ObserveLoaded(LoadPluginFrom(folder.c_str())); }
+ObservedSettings ObserveSettingsWide(const std::wstring& folder) { return ObserveLoaded(LoadPluginFromWide(folder.c_str())); }

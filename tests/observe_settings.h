@@ -14,3 +14,4 @@ struct ObservedSettings {
 
 // Loads folder\Glowmarkers.asi (the long-path prefix is allowed) and observes it.
 ObservedSettings ObserveSettings(const std::string& folder);
+ObservedSettings ObserveSettingsWide(const std::wstring& folder);

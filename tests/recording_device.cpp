@@ -26,11 +26,14 @@ RecordingDevice* OwnerOf(IDirect3DStateBlock9* self) {
   return reinterpret_cast<ComObjects*>(reinterpret_cast<char*>(self) - offsetof(ComObjects, block))->owner;
 }
 
+void Fault(RecordingDevice* owner) {
+  if (owner->pushX87BeforeFault) __asm__ volatile("fld1\n\tfldpi");  // never popped
+  *reinterpret_cast<volatile int*>(faultAddress) = 1;  // a real access violation
+}
+
 // The fault is raised once the call has had its effect, as a driver faulting on its way out.
 void MaybeFault(RecordingDevice* owner) {
-  if (owner->faultAtCall != 0 && owner->calls.size() == owner->faultAtCall) {
-    *reinterpret_cast<volatile int*>(faultAddress) = 1;  // a real access violation
-  }
+  if (owner->faultAtCall != 0 && owner->calls.size() == owner->faultAtCall) Fault(owner);
 }
 
 HRESULT Record(RecordingDevice* owner, Call call, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0) {
@@ -71,7 +74,12 @@ HRESULT STDMETHODCALLTYPE Capture(IDirect3DStateBlock9* self) {
 HRESULT STDMETHODCALLTYPE Apply(IDirect3DStateBlock9* self) {
   RecordingDevice* owner = OwnerOf(self);
   ++owner->stateBlocksApplied;
-  return Record(owner, Call::Apply);
+  HRESULT result = Record(owner, Call::Apply);
+  if (owner->faultingApplies > 0) {
+    --owner->faultingApplies;
+    Fault(owner);
+  }
+  return result;
 }
 ULONG STDMETHODCALLTYPE ReleaseBlock(IDirect3DStateBlock9* self) {
   RecordingDevice* owner = OwnerOf(self);

@@ -33,6 +33,8 @@ struct RecordingDevice {
   std::vector<float> worldMatrix;   // the last SetTransform(D3DTS_WORLD) matrix
   CreateMode createMode = CreateMode::Succeed;
   size_t faultAtCall = 0;           // an access violation inside call number N (1-based); 0: none
+  bool pushX87BeforeFault = false;  // the faulting code first leaves two values on the x87 stack
+  int faultingApplies = 0;          // so many Apply calls fault too, on their way out
   bool failEveryCall = false;       // every call but CreateStateBlock returns D3DERR_INVALIDCALL
   int stateBlocksCreated = 0;
   int stateBlocksReleased = 0;

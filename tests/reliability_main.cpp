@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hooks/host_game.h"
@@ -20,15 +21,11 @@
 #include "tests/child_process.h"
 #include "tests/observe_settings.h"
 #include "tests/recording_device.h"
-
-namespace {
+#include "tests/reliability.h"
 
 // ---------- what a case reports ----------
 
-int failures;
-
-void Tried(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Saw(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static int failures;
 
 void Tried(const char* format, ...) {
   va_list args;
@@ -62,7 +59,7 @@ bool CopyPlugin(const std::string& into) {
   return CopyFileA((BinaryFolder() + "\\Glowmarkers.asi").c_str(), (into + "\\Glowmarkers.asi").c_str(), FALSE) != 0;
 }
 
-HMODULE StartPatchedPlugin() {
+static HMODULE StartPatchedPlugin() {
   if (!CopyPlugin(folder)) return nullptr;
   HMODULE plugin = LoadPluginFrom(folder.c_str());
   if (plugin == nullptr) return nullptr;
@@ -92,6 +89,26 @@ HostCheckpoint RaceCheckpoint() {
   c.size = 4.0f;
   return c;
 }
+
+std::vector<ChildRun> RunChildren(const std::string& name, int count) {
+  std::vector<ChildRun> runs(static_cast<size_t>(count));
+  volatile LONG next = 0;
+  auto worker = [&] {
+    for (LONG i; (i = InterlockedIncrement(&next) - 1) < count;) {
+      std::string dir = folder + "\\" + name + "-" + std::to_string(i);
+      std::filesystem::create_directories(dir);
+      ChildRun& run = runs[static_cast<size_t>(i)];
+      run.output = RunProcess("\"" + ProgramPath() + "\" --case " + name + ":" + std::to_string(i) + " \"" + dir + "\"",
+                              &run.exitCode);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 6; ++w) workers.emplace_back(worker);
+  for (std::thread& w : workers) w.join();
+  return runs;
+}
+
+namespace {
 
 // ---------- install race ----------
 
@@ -171,6 +188,65 @@ void FaultAtEveryCall() {
   Check(toGame == static_cast<int>(total), "every fault ends in the game's routine with the same record");
   Check(created == released, "no state block leaks");
   Check(restored == captured, "the captured state is applied back");
+}
+
+// ---------- what a fault leaves behind ----------
+
+struct X87State {
+  uint16_t control, status, tags;
+};
+
+X87State ReadX87() {
+  uint16_t environment[14];  // fnstenv's 28-byte protected-mode layout: control, status, tags first
+  __asm__ volatile("fnstenv %0\n\tfldenv %0" : "=m"(environment));
+  return X87State{environment[0], environment[2], environment[4]};
+}
+
+void SetX87Control(uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
+
+struct FaultLeftoverCase {
+  const char* what;
+  bool pushX87;
+  int faultingApplies;
+};
+
+void FaultLeftovers() {
+  HMODULE plugin = StartPatchedPlugin();
+  Check(plugin != nullptr, "the plug-in patches");
+  if (plugin == nullptr) return;
+  pluginTickCount = 1000;
+  const FaultLeftoverCase cases[] = {
+      {"a draw that faults with two x87 values pushed", true, 0},
+      {"a draw that faults, then the state block's Apply faults on the fault path", false, 1},
+      {"both: x87 values pushed, and Apply faulting with x87 values pushed again", true, 1},
+  };
+  const uint16_t gameControl = 0x027F;  // 53-bit precision, as many games set it; not the default
+  for (const FaultLeftoverCase& c : cases) {
+    Tried("%s, through the patched checkpoint routine with x87 control word %04X", c.what, gameControl);
+    RecordingDevice* device = NewRecordingDevice();
+    device->faultAtCall = 30;  // a draw of the wall
+    device->pushX87BeforeFault = c.pushX87;
+    device->faultingApplies = c.faultingApplies;
+    *hostDevice() = DeviceInterface(device);
+    HostCheckpoint record = RaceCheckpoint();
+    uint32_t calls = gameCheckpointLog.calls;
+    X87State before = ReadX87();
+    SetX87Control(gameControl);
+    uint32_t result = CallGameCheckpointRoutine(&record);
+    X87State after = ReadX87();
+    SetX87Control(before.control);
+    int top = (after.status >> 11) & 7;
+    Saw("result %08X, game's routine %u more call; x87 control %04X, stack top %d, tags %04X; state blocks created %d, applied %d, released %d",
+        result, gameCheckpointLog.calls - calls, after.control, top, after.tags, device->stateBlocksCreated,
+        device->stateBlocksApplied, device->stateBlocksReleased);
+    Check(result == GameCheckpointRoutineResult && gameCheckpointLog.calls == calls + 1, "the game's routine draws the record");
+    Check(top == 0 && after.tags == 0xFFFF, "the x87 register stack is empty");
+    Check(after.control == gameControl, "the x87 control word is the game's");
+    Check(device->stateBlocksApplied >= 1 && device->stateBlocksReleased == device->stateBlocksCreated,
+          "the state block is applied and released");
+    *hostDevice() = nullptr;
+    DeleteRecordingDevice(device);
+  }
 }
 
 // ---------- random and cut records ----------
@@ -460,9 +536,20 @@ void Unload() {
 
 // ---------- the suite ----------
 
-int RunCase(const std::string& name) {
+int RunCase(const std::string& fullName) {
   PrepareGame();
+  // name:N is run N of a case that runs many times.
+  size_t colon = fullName.find(':');
+  std::string name = fullName.substr(0, colon);
+  int index = colon == std::string::npos ? 0 : atoi(fullName.c_str() + colon + 1);
+  bool run = colon != std::string::npos;
   if (name == "install-race") InstallRace();
+  else if (name == "two-copies") run ? TwoCopiesOnce(index) : TwoCopies();
+  else if (name == "peer-patcher") run ? PeerPatcherOnce(index) : PeerPatcher();
+  else if (name == "early-unload") EarlyUnload(index);
+  else if (name == "other-build") OtherBuilds(index);
+  else if (name == "folder-name") FolderNames(index);
+  else if (name == "fault-leftovers") FaultLeftovers();
   else if (name == "fault-at-every-call") FaultAtEveryCall();
   else if (name == "bad-records") BadRecords();
   else if (name == "soak") Soak();
@@ -490,7 +577,10 @@ int main(int argc, char** argv) {
     return RunCase(argv[2]);
   }
 
-  std::vector<std::string> cases = {"install-race", "fault-at-every-call", "bad-records"};
+  std::vector<std::string> cases = {"install-race", "two-copies", "peer-patcher", "early-unload:0", "early-unload:1"};
+  for (int i = 0; i < BuildCaseCount; ++i) cases.push_back("other-build:" + std::to_string(i));
+  for (int i = 0; i < FolderCaseCount; ++i) cases.push_back("folder-name:" + std::to_string(i));
+  for (const char* name : {"fault-at-every-call", "fault-leftovers", "bad-records"}) cases.push_back(name);
   for (size_t i = 0; i < SettingsCases().size(); ++i) cases.push_back("settings-" + std::to_string(i));
   cases.push_back("soak");
   cases.push_back("unload");
@@ -500,7 +590,7 @@ int main(int argc, char** argv) {
   std::string root = std::string(temp) + "glowmarkers-reliability";
   std::vector<Row> rows;
   for (const std::string& name : cases) {
-    std::string caseFolder = root + "\\" + name;
+    std::string caseFolder = root + "\\" + name.substr(0, name.find(':')) + (name.find(':') == std::string::npos ? "" : "-" + name.substr(name.find(':') + 1));
     std::error_code ignored;
     std::filesystem::remove_all(caseFolder, ignored);
     std::filesystem::create_directories(caseFolder);
