@@ -8,6 +8,9 @@
 #include "hooks/marker_hooks.h"
 #include "host/game_host.h"
 #include "plugin/settings.h"
+#include "render/glow_rings.h"
+#include "render/holo_math.h"
+#include "render/race_arrow.h"
 #include "render/render_pass.h"
 #include "tests/recording_device.h"
 
@@ -126,6 +129,69 @@ TEST_F(RenderPass, NoStateBlockIsNotHandledButTheTablesAreBuilt) {
     EXPECT_EQ(UnitCircle.cosine[0], 1.0f);
     ExpectStateWordsUntouched();
   }
+}
+
+// One vertex as the rules write it, a scalar operation at a time: x = px + r × cos[i].
+ColorVertex ScalarCircleVertex(float px, float py, float r, int i, float z, uint32_t color) {
+  volatile float c = UnitCircle.cosine[i], s = UnitCircle.sine[i];
+  volatile float rx = r * c, ry = r * s;
+  return ColorVertex{px + rx, py + ry, z, color};
+}
+
+// Every vertex of every draw, computed the plain way from the layers' own sizes and colours.
+std::vector<ColorVertex> ScalarPass(const MarkerDrawRequest& request, uint32_t tick) {
+  MarkerLook look = ComputeMarkerLook(request, PluginSettings, tick);
+  float px = request.posX, py = request.posY;
+  std::vector<ColorVertex> out;
+  out.push_back(ColorVertex{px, py, look.baseZ, PackArgb(TruncToInt(look.alphaScale * 28.0f), look.bodyColor)});
+  uint32_t rim = PackArgb(TruncToInt(look.alphaScale * 88.0f * look.breath), look.bodyColor);
+  for (int i = 0; i < UnitCircleEntries; ++i) out.push_back(ScalarCircleVertex(px, py, look.radius, i, look.baseZ, rim));
+  RingSpec rings[WallBandCount + GlowRingCount + SweepRingCount];
+  WallBandRings(look, rings);
+  GlowRingSpecs(look, rings + WallBandCount);
+  int count = WallBandCount + GlowRingCount + SweepRingSpecs(look, rings + WallBandCount + GlowRingCount);
+  for (int k = 0; k < count; ++k)
+    for (int i = 0; i < UnitCircleEntries; ++i) {
+      out.push_back(ScalarCircleVertex(px, py, rings[k].r0, i, rings[k].z0, rings[k].c0));
+      out.push_back(ScalarCircleVertex(px, py, rings[k].r1, i, rings[k].z1, rings[k].c1));
+    }
+  ArrowMesh mesh;
+  if (BuildRaceArrow(request, look, PluginSettings.ShowRaceArrow, &mesh)) {
+    out.insert(out.end(), mesh.outline, mesh.outline + ArrowFaceVertices);
+    out.insert(out.end(), mesh.top, mesh.top + ArrowFaceVertices);
+    out.insert(out.end(), mesh.bottom, mesh.bottom + ArrowFaceVertices);
+    out.insert(out.end(), mesh.walls, mesh.walls + ArrowWallVertices);
+  }
+  return out;
+}
+
+// Sizes from the smallest marker to clamped giants, odd positions, both kinds, every phase of
+// the sweep: every vertex the pass submits is bit for bit the plain computation.
+TEST_F(RenderPass, EveryVertexIsBitForBitThePlainComputation) {
+  const float sizes[] = {0.1f, 0.7f, 3.1f, 4.0f, 5.5f, 6.5f, 13.0f, 31.0f, 1e6f};
+  const float positions[][3] = {{10.0f, 20.0f, 5.0f}, {-1234.567f, 2000.25f, -3.0f}, {2.5e5f, -7.1e4f, 100.0f}};
+  const uint32_t ticks[] = {0, 250, 1000, 1900, 123456};
+  for (float size : sizes)
+    for (const auto& at : positions)
+      for (uint32_t tick : ticks)
+        for (bool arrow : {false, true}) {
+          MarkerDrawRequest request = Request(arrow);
+          request.size = size;
+          request.posX = at[0];
+          request.posY = at[1];
+          request.posZ = at[2];
+          request.alpha = static_cast<uint8_t>(tick % 256);
+          request.red = static_cast<uint8_t>(size * 40);
+          pluginTickCount = tick;
+          DeleteRecordingDevice(device);
+          device = NewRecordingDevice();
+          *hostDevice() = DeviceInterface(device);
+          ASSERT_TRUE(RenderHoloMarker(request));
+          std::vector<ColorVertex> expected = ScalarPass(request, tick);
+          ASSERT_EQ(device->vertices.size(), expected.size()) << "size " << size << " tick " << tick;
+          EXPECT_EQ(memcmp(device->vertices.data(), expected.data(), expected.size() * sizeof(ColorVertex)), 0)
+              << "size " << size << " at " << at[0] << " tick " << tick << " arrow " << arrow;
+        }
 }
 
 TEST_F(RenderPass, PlainMarkerCallOrder) {
