@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Matches D3DFVF_XYZ | D3DFVF_DIFFUSE; world coordinates, z up.
-struct ColorVertex {
+// Matches D3DFVF_XYZ | D3DFVF_DIFFUSE; world coordinates, z up. 16-aligned, so that every
+// vertex array takes one aligned store per vertex.
+struct alignas(16) ColorVertex {
   float x;
   float y;
   float z;
@@ -19,9 +20,9 @@ constexpr int UnitCircleEntries = 49;  // entry i at i/48 of a full turn; entry 
 struct UnitCircleTables {
   float cosine[UnitCircleEntries];
   float sine[UnitCircleEntries];
-  // The same values as (cosine, sine, cosine, sine), one 16-byte row per entry, for the strips'
-  // packed arithmetic.
-  alignas(16) float pairs[UnitCircleEntries][4];
+  // The same values as (cosine, sine) pairs, entry after entry, and a zero pair behind the last
+  // one, so that the circles' packed arithmetic takes two entries per 16-byte row.
+  alignas(16) float cosineSine[UnitCircleEntries + 1][2];
   bool built;  // set only once every table is complete
 };
 

@@ -35,19 +35,19 @@ int SweepRingSpecs(const MarkerLook& look, RingSpec rings[SweepRingCount]) {
   return SweepRingCount;
 }
 
-void DrawGlowRings(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look,
+void DrawGlowRings(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
                    ColorVertex strip[RingStripVertices]) {
   // Additive from here on: each vertex adds its colour, weighted by its alpha.
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
   RingSpec rings[GlowRingCount];
   GlowRingSpecs(look, rings);
-  for (const RingSpec& ring : rings) DrawRing(device, request.posX, request.posY, ring, strip);
+  for (const RingSpec& ring : rings) DrawRing(device, circles, ring, strip);
 }
 
-void DrawSweepRing(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look,
+void DrawSweepRing(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
                    ColorVertex strip[RingStripVertices]) {
   RingSpec rings[SweepRingCount];
   int count = SweepRingSpecs(look, rings);
-  for (int i = 0; i < count; ++i) DrawRing(device, request.posX, request.posY, rings[i], strip);
+  for (int i = 0; i < count; ++i) DrawRing(device, circles, rings[i], strip);
 }

@@ -4,17 +4,6 @@
 
 static const float Pi = 3.14159265f;  // 0x40490FDB
 
-static int32_t ClampChannel(int32_t value) {
-  if (value < 0) return 0;
-  if (value > 255) return 255;
-  return value;
-}
-
-uint32_t PackArgb(int32_t alpha, int32_t red, int32_t green, int32_t blue) {
-  return static_cast<uint32_t>(ClampChannel(alpha)) << 24 | static_cast<uint32_t>(ClampChannel(red)) << 16 |
-         static_cast<uint32_t>(ClampChannel(green)) << 8 | static_cast<uint32_t>(ClampChannel(blue));
-}
-
 // Red and near-black markers take the configured colour while the override is on.
 static LookColor BodyColor(const MarkerDrawRequest& request, const PluginSettingsRecord& settings) {
   uint8_t r = request.red, g = request.green, b = request.blue;

@@ -30,8 +30,17 @@ struct MarkerLook {
 MarkerLook ComputeMarkerLook(const MarkerDrawRequest& request, const PluginSettingsRecord& settings,
                              uint32_t tickMilliseconds);
 
+inline uint32_t ClampChannel(int32_t value) {
+  if (value < 0) return 0;
+  if (value > 255) return 255;
+  return static_cast<uint32_t>(value);
+}
+
 // Each channel clamped to 0..255, packed as a D3DCOLOR: alpha << 24 | red << 16 | green << 8 | blue.
-uint32_t PackArgb(int32_t alpha, int32_t red, int32_t green, int32_t blue);
+// Inline: a pass packs seventeen colours.
+inline uint32_t PackArgb(int32_t alpha, int32_t red, int32_t green, int32_t blue) {
+  return ClampChannel(alpha) << 24 | ClampChannel(red) << 16 | ClampChannel(green) << 8 | ClampChannel(blue);
+}
 
 inline uint32_t PackArgb(int32_t alpha, const LookColor& color) {
   return PackArgb(alpha, color.red, color.green, color.blue);

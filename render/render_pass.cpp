@@ -58,11 +58,13 @@ bool RenderHoloMarker(MarkerDrawRequest request) {
   stateBlock->Capture();
   SetMarkerState(device);
 
-  alignas(16) ColorVertex strip[RingStripVertices];
-  DrawFloorDisc(device, request, look);
-  DrawWallBands(device, request, look, strip);
-  DrawGlowRings(device, request, look, strip);
-  DrawSweepRing(device, request, look, strip);
+  MarkerCircles circles;
+  StartMarkerCircles(&circles, request.posX, request.posY);
+  ColorVertex strip[RingStripVertices];
+  DrawFloorDisc(device, look, &circles);
+  DrawWallBands(device, look, &circles, strip);
+  DrawGlowRings(device, look, &circles, strip);
+  DrawSweepRing(device, look, &circles, strip);
   DrawRaceArrow(device, request, look, PluginSettings.ShowRaceArrow);
 
   stateBlock->Apply();

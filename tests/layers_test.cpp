@@ -38,6 +38,12 @@ MarkerLook WithPulse(float alphaScale, float breath) {
   return look;
 }
 
+void FillFloorDiscAt(float px, float py, const MarkerLook& look, ColorVertex fan[FloorFanVertices]) {
+  MarkerCircles circles;
+  StartMarkerCircles(&circles, px, py);
+  FillFloorDisc(look, &circles, fan);
+}
+
 uint32_t AlphaOf(uint32_t color) { return color >> 24; }
 uint32_t RgbOf(uint32_t color) { return color & 0xFFFFFF; }
 
@@ -62,7 +68,7 @@ TEST(UnitCircle, Entries) {
 
 TEST(FloorDisc, WorkedExample) {
   ColorVertex fan[FloorFanVertices];
-  FillFloorDisc(10.0f, 20.0f, WorkedLook(), fan);
+  FillFloorDiscAt(10.0f, 20.0f, WorkedLook(), fan);
   ExpectVertex(fan[0], 10.0f, 20.0f, 5.035f);
   ExpectVertex(fan[1], 12.0f, 20.0f, 5.035f);
   ExpectVertex(fan[13], 10.0f, 22.0f, 5.035f);
@@ -82,7 +88,7 @@ TEST(FloorAndWall, AlphasTruncatedFromScaleAndBreath) {
   for (const Case& c : cases) {
     MarkerLook look = WithPulse(c.scale, c.breath);
     ColorVertex fan[FloorFanVertices];
-    FillFloorDisc(10.0f, 20.0f, look, fan);
+    FillFloorDiscAt(10.0f, 20.0f, look, fan);
     EXPECT_EQ(AlphaOf(fan[1].color), c.rim) << c.scale << " " << c.breath;
     EXPECT_EQ(AlphaOf(fan[0].color), c.centre) << c.scale << " " << c.breath;
     RingSpec bands[WallBandCount];
@@ -157,6 +163,24 @@ TEST(RingStrip, EveryVertexIsTheSingleRoundedSum) {
         EXPECT_EQ(memcmp(&strip[2 * i + 1], &second, sizeof second), 0) << "entry " << i;
       }
     }
+}
+
+// One marker's circles are shared by its strips; more radii than the circles hold still give
+// every strip its own two circles.
+TEST(RingStrip, SharedCirclesGiveEachStripItsOwnRadii) {
+  BuildUnitCircle();
+  MarkerCircles circles;
+  StartMarkerCircles(&circles, 10.0f, 20.0f);
+  const float radii[] = {2.0f, 1.85f, 2.36f, 2.01f, 7.0f, 0.5f, 2.0f, 9.0f, 1.85f, NAN};
+  for (size_t k = 0; k + 1 < sizeof radii / sizeof radii[0]; ++k) {
+    RingSpec ring = {radii[k], 1.0f, 0x11111111, radii[k + 1], 2.0f, 0x22222222};
+    ColorVertex shared[RingStripVertices], alone[RingStripVertices];
+    const CirclePoints& first = CircleOfRadius(&circles, ring.r0, 0);
+    const CirclePoints& second = CircleOfRadius(&circles, ring.r1, 1);
+    RingStripOnCircles(first, ring.z0, ring.c0, second, ring.z1, ring.c1, shared);
+    RingStrip(10.0f, 20.0f, ring, alone);
+    EXPECT_EQ(memcmp(shared, alone, sizeof shared), 0) << "strip " << k;
+  }
 }
 
 TEST(GlowRings, SizesFollowRadiusAndHeight) {
