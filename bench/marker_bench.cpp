@@ -90,9 +90,7 @@ std::vector<Submission> PrecomputedDraws(const MarkerDrawRequest& request, uint3
   MarkerLook look = ComputeMarkerLook(request, PluginSettings, tick);
   std::vector<Submission> draws;
   ColorVertex fan[FloorFanVertices];
-  MarkerCircles circles;
-  StartMarkerCircles(&circles, request.posX, request.posY);
-  FillFloorDisc(look, &circles, fan);
+  FillFloorDisc(request.posX, request.posY, look, fan);
   draws.push_back({D3DPT_TRIANGLEFAN, 48, std::vector<ColorVertex>(fan, fan + FloorFanVertices)});
   std::vector<RingSpec> rings(WallBandCount + GlowRingCount + SweepRingCount);
   WallBandRings(look, rings.data());

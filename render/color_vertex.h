@@ -20,9 +20,9 @@ constexpr int UnitCircleEntries = 49;  // entry i at i/48 of a full turn; entry 
 struct UnitCircleTables {
   float cosine[UnitCircleEntries];
   float sine[UnitCircleEntries];
-  // The same values as (cosine, sine) pairs, entry after entry, and a zero pair behind the last
-  // one, so that the circles' packed arithmetic takes two entries per 16-byte row.
-  alignas(16) float cosineSine[UnitCircleEntries + 1][2];
+  // The same values as (cosine, sine, cosine, sine), one 16-byte row per entry, for the strips'
+  // packed arithmetic.
+  alignas(16) float pairs[UnitCircleEntries][4];
   bool built;  // set only once every table is complete
 };
 

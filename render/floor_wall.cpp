@@ -10,83 +10,81 @@
 static const float WallBandHeights[WallBandCount + 1] = {0.0f, 0.04f, 0.11f, 0.22f, 0.45f, 0.75f, 1.0f};
 static const float WallBandAlphas[WallBandCount + 1] = {130.0f, 82.0f, 44.0f, 26.0f, 16.0f, 7.0f, 0.0f};
 
-// Two entries per packed multiply and add: (c_i, s_i, c_i+1, s_i+1) × r + (px, py, px, py). Each
-// lane rounds exactly as the scalar px + r × c would.
-static void ComputeCircle(float px, float py, float radius, CirclePoints* out) {
-  const __m128 r = _mm_set1_ps(radius);
-  const __m128 centre = _mm_setr_ps(px, py, px, py);
-  for (int i = 0; i < UnitCircleEntries + 1; i += 2)
-    _mm_store_ps(out->xy[i], _mm_add_ps(_mm_mul_ps(_mm_load_ps(UnitCircle.cosineSine[i]), r), centre));
-}
-
 static uint32_t BitsOf(float value) {
   uint32_t bits;
   memcpy(&bits, &value, 4);
   return bits;
 }
 
-void StartMarkerCircles(MarkerCircles* circles, float px, float py) {
-  circles->px = px;
-  circles->py = py;
-  circles->used = 0;
-}
-
-const CirclePoints& CircleOfRadius(MarkerCircles* circles, float radius, int spare) {
-  uint32_t bits = BitsOf(radius);  // by bits: a NaN radius finds its own circle too
-  for (int i = 0; i < circles->used; ++i)
-    if (circles->radiusBits[i] == bits) return circles->slot[i];
-  CirclePoints* out = &circles->spare[spare];
-  if (circles->used < MarkerCircleSlots) {
-    circles->radiusBits[circles->used] = bits;
-    out = &circles->slot[circles->used++];
-  }
-  ComputeCircle(circles->px, circles->py, radius, out);
-  return *out;
-}
-
-// The lanes a vertex takes after its x and y: z and the colour, bit for bit.
+// z and the colour of a vertex, bit for bit, in the two low lanes.
 static __m128 VertexTail(float z, uint32_t color) {
-  return _mm_castsi128_ps(_mm_setr_epi32(0, 0, static_cast<int>(BitsOf(z)), static_cast<int>(color)));
+  return _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(BitsOf(z)), static_cast<int>(color), 0, 0));
 }
 
-// One aligned 16-byte store per vertex: x and y from the circle, z and colour from the tail.
-static void PutVertex(ColorVertex* vertex, __m128 tail, const float xy[2]) {
-  _mm_store_ps(&vertex->x, _mm_loadl_pi(tail, reinterpret_cast<const __m64*>(xy)));
-}
-
-void RingStripOnCircles(const CirclePoints& first, float z0, uint32_t c0, const CirclePoints& second, float z1,
-                        uint32_t c1, ColorVertex strip[RingStripVertices]) {
-  const __m128 tail0 = VertexTail(z0, c0);
-  const __m128 tail1 = VertexTail(z1, c1);
+// Both vertices of entry i in one packed multiply and add: (c, s, c, s) × (r0, r0, r1, r1) +
+// (px, py, px, py), each lane rounding exactly as the scalar px + r × c would; then one aligned
+// store per vertex.
+static void FillWholeStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]) {
+  const __m128 radii = _mm_setr_ps(ring.r0, ring.r0, ring.r1, ring.r1);
+  const __m128 centre = _mm_setr_ps(px, py, px, py);
+  const __m128 tail0 = VertexTail(ring.z0, ring.c0);
+  const __m128 tail1 = VertexTail(ring.z1, ring.c1);
   for (int i = 0; i < UnitCircleEntries; ++i) {
-    PutVertex(&strip[2 * i], tail0, first.xy[i]);
-    PutVertex(&strip[2 * i + 1], tail1, second.xy[i]);
+    __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(UnitCircle.pairs[i]), radii), centre);  // x0 y0 x1 y1
+    _mm_store_ps(&strip[2 * i].x, _mm_movelh_ps(xy, tail0));
+    _mm_store_ps(&strip[2 * i + 1].x, _mm_shuffle_ps(xy, tail1, _MM_SHUFFLE(1, 0, 3, 2)));
+  }
+}
+
+void StartRingStrips(RingStripArray* strip, float px, float py) {
+  strip->px = px;
+  strip->py = py;
+  strip->placed = false;
+}
+
+void FillRingStrip(RingStripArray* strip, const RingSpec& ring) {
+  // By bits: NaN radii compare equal to themselves too, and their x and y are NaN either way.
+  uint32_t r0 = BitsOf(ring.r0), r1 = BitsOf(ring.r1);
+  if (!(strip->placed && strip->r0Bits == r0 && strip->r1Bits == r1)) {
+    FillWholeStrip(strip->px, strip->py, ring, strip->vertex);
+    strip->placed = true;
+    strip->r0Bits = r0;
+    strip->r1Bits = r1;
+    return;
+  }
+  const __m128 tail0 = VertexTail(ring.z0, ring.c0);
+  const __m128 tail1 = VertexTail(ring.z1, ring.c1);
+  for (int i = 0; i < UnitCircleEntries; ++i) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(&strip->vertex[2 * i].z), tail0);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&strip->vertex[2 * i + 1].z), tail1);
   }
 }
 
 void RingStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]) {
-  MarkerCircles circles;
-  StartMarkerCircles(&circles, px, py);
-  const CirclePoints& first = CircleOfRadius(&circles, ring.r0, 0);
-  const CirclePoints& second = CircleOfRadius(&circles, ring.r1, 1);
-  RingStripOnCircles(first, ring.z0, ring.c0, second, ring.z1, ring.c1, strip);
+  FillWholeStrip(px, py, ring, strip);
 }
 
-void DrawRing(IDirect3DDevice9* device, MarkerCircles* circles, const RingSpec& ring,
-              ColorVertex strip[RingStripVertices]) {
-  const CirclePoints& first = CircleOfRadius(circles, ring.r0, 0);
-  const CirclePoints& second = CircleOfRadius(circles, ring.r1, 1);
-  RingStripOnCircles(first, ring.z0, ring.c0, second, ring.z1, ring.c1, strip);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, RingStripVertices - 2, strip, sizeof(ColorVertex));
+void DrawRing(IDirect3DDevice9* device, RingStripArray* strip, const RingSpec& ring) {
+  FillRingStrip(strip, ring);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, RingStripVertices - 2, strip->vertex, sizeof(ColorVertex));
 }
 
-void FillFloorDisc(const MarkerLook& look, MarkerCircles* circles, ColorVertex fan[FloorFanVertices]) {
+// Two entries per packed multiply and add: (c_i, s_i, c_i+1, s_i+1) × radius + (px, py, px, py).
+void FillFloorDisc(float px, float py, const MarkerLook& look, ColorVertex fan[FloorFanVertices]) {
   uint32_t rim = PackArgb(TruncToInt(look.alphaScale * 88.0f * look.breath), look.bodyColor);
   uint32_t centre = PackArgb(TruncToInt(look.alphaScale * 28.0f), look.bodyColor);  // does not pulse
-  fan[0] = ColorVertex{circles->px, circles->py, look.baseZ, centre};
-  const CirclePoints& edge = CircleOfRadius(circles, look.radius, 0);
+  fan[0] = ColorVertex{px, py, look.baseZ, centre};
+  const __m128 radius = _mm_set1_ps(look.radius);
+  const __m128 centreXY = _mm_setr_ps(px, py, px, py);
   const __m128 tail = VertexTail(look.baseZ, rim);
-  for (int i = 0; i < UnitCircleEntries; ++i) PutVertex(&fan[1 + i], tail, edge.xy[i]);
+  for (int i = 0; i < UnitCircleEntries; i += 2) {
+    // Entry 49 does not exist: the last row pairs entry 48 with itself.
+    int next = i + 1 < UnitCircleEntries ? i + 1 : i;
+    __m128 cs = _mm_shuffle_ps(_mm_load_ps(UnitCircle.pairs[i]), _mm_load_ps(UnitCircle.pairs[next]), _MM_SHUFFLE(1, 0, 1, 0));
+    __m128 xy = _mm_add_ps(_mm_mul_ps(cs, radius), centreXY);
+    _mm_store_ps(&fan[1 + i].x, _mm_movelh_ps(xy, tail));
+    if (i + 1 < UnitCircleEntries) _mm_store_ps(&fan[2 + i].x, _mm_shuffle_ps(xy, tail, _MM_SHUFFLE(1, 0, 3, 2)));
+  }
 }
 
 float WallHeight(float radius) { return ClampRange(radius * 8.0f, 16.0f, 26.0f); }
@@ -102,15 +100,14 @@ void WallBandRings(const MarkerLook& look, RingSpec bands[WallBandCount]) {
   }
 }
 
-void DrawFloorDisc(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles) {
+void DrawFloorDisc(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look) {
   ColorVertex fan[FloorFanVertices];
-  FillFloorDisc(look, circles, fan);
+  FillFloorDisc(request.posX, request.posY, look, fan);
   device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, FloorFanVertices - 2, fan, sizeof(ColorVertex));
 }
 
-void DrawWallBands(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
-                   ColorVertex strip[RingStripVertices]) {
+void DrawWallBands(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip) {
   RingSpec bands[WallBandCount];
   WallBandRings(look, bands);
-  for (const RingSpec& band : bands) DrawRing(device, circles, band, strip);
+  for (const RingSpec& band : bands) DrawRing(device, strip, band);
 }

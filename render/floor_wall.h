@@ -18,43 +18,28 @@ struct RingSpec {
   uint32_t c1;  // second circle
 };
 
-// x = px + r × cos[i] and y = py + r × sin[i] of one circle, i = 0..48 (and a spare entry 49).
-struct CirclePoints {
-  alignas(16) float xy[UnitCircleEntries + 1][2];
-};
-
-// The circles of one marker, each radius computed once and shared by every strip that stands on
-// it (the floor's rim, the wall, the base glow and an edge of the rim and halo rings all stand on
-// the marker's radius). A marker has four radii; a fifth or sixth in one marker is computed in
-// a spare slot each time it is asked for.
-constexpr int MarkerCircleSlots = 4;
-struct MarkerCircles {
+// The pass's one strip array, refilled for each strip, and the radii its vertices' x and y were
+// last computed for: a strip on the same two circles as the one before it (the six wall bands,
+// the sweep ring's two halves) rewrites only z and colour, which is all that differs.
+struct RingStripArray {
+  ColorVertex vertex[RingStripVertices];
   float px, py;
-  int used;
-  uint32_t radiusBits[MarkerCircleSlots];
-  CirclePoints slot[MarkerCircleSlots];
-  CirclePoints spare[2];
+  bool placed;  // x and y hold the circles of radii r0Bits and r1Bits
+  uint32_t r0Bits, r1Bits;
 };
 
-void StartMarkerCircles(MarkerCircles* circles, float px, float py);
-// The circle of that radius about the marker's centre; `spare` (0 or 1) is where it is computed
-// when every slot holds another radius, so a strip's two circles never overwrite each other.
-const CirclePoints& CircleOfRadius(MarkerCircles* circles, float radius, int spare);
-
+void StartRingStrips(RingStripArray* strip, float px, float py);
 // Vertex 2i on the first circle, 2i + 1 on the second, i = 0..48.
-void RingStripOnCircles(const CirclePoints& first, float z0, uint32_t c0, const CirclePoints& second, float z1,
-                        uint32_t c1, ColorVertex strip[RingStripVertices]);
-// The same for one strip alone, its circles computed for it.
+void FillRingStrip(RingStripArray* strip, const RingSpec& ring);
+// The same into an array of its own.
 void RingStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]);
 
 // Fills the strip and draws it: one triangle strip of 96 triangles.
-void DrawRing(IDirect3DDevice9* device, MarkerCircles* circles, const RingSpec& ring,
-              ColorVertex strip[RingStripVertices]);
+void DrawRing(IDirect3DDevice9* device, RingStripArray* strip, const RingSpec& ring);
 
-void FillFloorDisc(const MarkerLook& look, MarkerCircles* circles, ColorVertex fan[FloorFanVertices]);
+void FillFloorDisc(float px, float py, const MarkerLook& look, ColorVertex fan[FloorFanVertices]);
 float WallHeight(float radius);
 void WallBandRings(const MarkerLook& look, RingSpec bands[WallBandCount]);
 
-void DrawFloorDisc(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles);
-void DrawWallBands(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
-                   ColorVertex strip[RingStripVertices]);
+void DrawFloorDisc(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look);
+void DrawWallBands(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip);

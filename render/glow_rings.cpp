@@ -35,19 +35,17 @@ int SweepRingSpecs(const MarkerLook& look, RingSpec rings[SweepRingCount]) {
   return SweepRingCount;
 }
 
-void DrawGlowRings(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
-                   ColorVertex strip[RingStripVertices]) {
+void DrawGlowRings(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip) {
   // Additive from here on: each vertex adds its colour, weighted by its alpha.
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
   RingSpec rings[GlowRingCount];
   GlowRingSpecs(look, rings);
-  for (const RingSpec& ring : rings) DrawRing(device, circles, ring, strip);
+  for (const RingSpec& ring : rings) DrawRing(device, strip, ring);
 }
 
-void DrawSweepRing(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
-                   ColorVertex strip[RingStripVertices]) {
+void DrawSweepRing(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip) {
   RingSpec rings[SweepRingCount];
   int count = SweepRingSpecs(look, rings);
-  for (int i = 0; i < count; ++i) DrawRing(device, circles, rings[i], strip);
+  for (int i = 0; i < count; ++i) DrawRing(device, strip, rings[i]);
 }

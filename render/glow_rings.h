@@ -10,7 +10,5 @@ void GlowRingSpecs(const MarkerLook& look, RingSpec rings[GlowRingCount]);
 // The two halves of the sweep ring, lower first; 0 while the sweep is too faint to draw.
 int SweepRingSpecs(const MarkerLook& look, RingSpec rings[SweepRingCount]);
 
-void DrawGlowRings(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
-                   ColorVertex strip[RingStripVertices]);
-void DrawSweepRing(IDirect3DDevice9* device, const MarkerLook& look, MarkerCircles* circles,
-                   ColorVertex strip[RingStripVertices]);
+void DrawGlowRings(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip);
+void DrawSweepRing(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip);

@@ -1,5 +1,7 @@
 #include "render/race_arrow.h"
 
+#include <xmmintrin.h>
+
 #include "render/holo_math.h"
 
 // The arrow's plan, in units of its scale: forward, and side (left of forward is positive),
@@ -18,9 +20,13 @@ static const ArrowPoint BottomOrder[ArrowFaceVertices] = {Tip, WingL, WingR, Nec
 
 struct ArrowPositions {
   ColorVertex top[ArrowPointCount];
+  ColorVertex rimTop[ArrowPointCount];  // the top points in the rim colour, for the side walls
   ColorVertex bottom[ArrowPointCount];
   ColorVertex outline[ArrowPointCount];
 };
+
+// One 16-byte move per vertex: the mesh's 69 vertices are copies of these 28.
+static void CopyVertex(ColorVertex* to, const ColorVertex& from) { _mm_store_ps(&to->x, _mm_load_ps(&from.x)); }
 
 static uint32_t TopColor(ArrowPoint point) {
   if (point == Tip) return arrowTipColor;
@@ -53,6 +59,7 @@ bool BuildRaceArrow(const MarkerDrawRequest& request, const MarkerLook& look, bo
     float y = (cy + f * uy) + s * ux;
     float rise = f * 0.16f;
     at.top[p] = ColorVertex{x, y, (h + cz) + rise, TopColor(static_cast<ArrowPoint>(p))};
+    at.rimTop[p] = ColorVertex{x, y, at.top[p].z, arrowRimColor};
     at.bottom[p] = ColorVertex{x, y, (cz - h) + rise, arrowUnderColor};
     float fo = f * 1.09f, so = s * 1.09f;
     at.outline[p] = ColorVertex{(cx + fo * ux) + so * -uy, (cy + fo * uy) + so * ux, (cz - h * 0.15f) + rise,
@@ -60,23 +67,20 @@ bool BuildRaceArrow(const MarkerDrawRequest& request, const MarkerLook& look, bo
   }
 
   for (int v = 0; v < ArrowFaceVertices; ++v) {
-    mesh->outline[v] = at.outline[FaceOrder[v]];
-    mesh->top[v] = at.top[FaceOrder[v]];
-    mesh->bottom[v] = at.bottom[BottomOrder[v]];
+    CopyVertex(&mesh->outline[v], at.outline[FaceOrder[v]]);
+    CopyVertex(&mesh->top[v], at.top[FaceOrder[v]]);
+    CopyVertex(&mesh->bottom[v], at.bottom[BottomOrder[v]]);
   }
   // Each edge of the loop: A top, A bottom, B bottom, A top, B bottom, B top.
-  for (int k = 0; k < ArrowPointCount; ++k) {
-    int a = k, b = (k + 1) % ArrowPointCount;
-    ColorVertex aTop = at.top[a], bTop = at.top[b];
-    aTop.color = arrowRimColor;
-    bTop.color = arrowRimColor;
-    ColorVertex* wall = mesh->walls + 6 * k;
-    wall[0] = aTop;
-    wall[1] = at.bottom[a];
-    wall[2] = at.bottom[b];
-    wall[3] = aTop;
-    wall[4] = at.bottom[b];
-    wall[5] = bTop;
+  for (int a = 0; a < ArrowPointCount; ++a) {
+    int b = a + 1 < ArrowPointCount ? a + 1 : 0;
+    ColorVertex* wall = mesh->walls + 6 * a;
+    CopyVertex(&wall[0], at.rimTop[a]);
+    CopyVertex(&wall[1], at.bottom[a]);
+    CopyVertex(&wall[2], at.bottom[b]);
+    CopyVertex(&wall[3], at.rimTop[a]);
+    CopyVertex(&wall[4], at.bottom[b]);
+    CopyVertex(&wall[5], at.rimTop[b]);
   }
   return true;
 }

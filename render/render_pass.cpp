@@ -58,13 +58,12 @@ bool RenderHoloMarker(MarkerDrawRequest request) {
   stateBlock->Capture();
   SetMarkerState(device);
 
-  MarkerCircles circles;
-  StartMarkerCircles(&circles, request.posX, request.posY);
-  ColorVertex strip[RingStripVertices];
-  DrawFloorDisc(device, look, &circles);
-  DrawWallBands(device, look, &circles, strip);
-  DrawGlowRings(device, look, &circles, strip);
-  DrawSweepRing(device, look, &circles, strip);
+  RingStripArray strip;
+  StartRingStrips(&strip, request.posX, request.posY);
+  DrawFloorDisc(device, request, look);
+  DrawWallBands(device, look, &strip);
+  DrawGlowRings(device, look, &strip);
+  DrawSweepRing(device, look, &strip);
   DrawRaceArrow(device, request, look, PluginSettings.ShowRaceArrow);
 
   stateBlock->Apply();

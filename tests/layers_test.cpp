@@ -38,12 +38,6 @@ MarkerLook WithPulse(float alphaScale, float breath) {
   return look;
 }
 
-void FillFloorDiscAt(float px, float py, const MarkerLook& look, ColorVertex fan[FloorFanVertices]) {
-  MarkerCircles circles;
-  StartMarkerCircles(&circles, px, py);
-  FillFloorDisc(look, &circles, fan);
-}
-
 uint32_t AlphaOf(uint32_t color) { return color >> 24; }
 uint32_t RgbOf(uint32_t color) { return color & 0xFFFFFF; }
 
@@ -68,7 +62,7 @@ TEST(UnitCircle, Entries) {
 
 TEST(FloorDisc, WorkedExample) {
   ColorVertex fan[FloorFanVertices];
-  FillFloorDiscAt(10.0f, 20.0f, WorkedLook(), fan);
+  FillFloorDisc(10.0f, 20.0f, WorkedLook(), fan);
   ExpectVertex(fan[0], 10.0f, 20.0f, 5.035f);
   ExpectVertex(fan[1], 12.0f, 20.0f, 5.035f);
   ExpectVertex(fan[13], 10.0f, 22.0f, 5.035f);
@@ -88,7 +82,7 @@ TEST(FloorAndWall, AlphasTruncatedFromScaleAndBreath) {
   for (const Case& c : cases) {
     MarkerLook look = WithPulse(c.scale, c.breath);
     ColorVertex fan[FloorFanVertices];
-    FillFloorDiscAt(10.0f, 20.0f, look, fan);
+    FillFloorDisc(10.0f, 20.0f, look, fan);
     EXPECT_EQ(AlphaOf(fan[1].color), c.rim) << c.scale << " " << c.breath;
     EXPECT_EQ(AlphaOf(fan[0].color), c.centre) << c.scale << " " << c.breath;
     RingSpec bands[WallBandCount];
@@ -165,21 +159,21 @@ TEST(RingStrip, EveryVertexIsTheSingleRoundedSum) {
     }
 }
 
-// One marker's circles are shared by its strips; more radii than the circles hold still give
-// every strip its own two circles.
-TEST(RingStrip, SharedCirclesGiveEachStripItsOwnRadii) {
+// A strip on the same circles as the one before rewrites only z and colour; any other strip is
+// filled whole. Either way it holds what a strip filled alone holds.
+TEST(RingStrip, RefilledStripsHoldWhatAFreshStripHolds) {
   BuildUnitCircle();
-  MarkerCircles circles;
-  StartMarkerCircles(&circles, 10.0f, 20.0f);
-  const float radii[] = {2.0f, 1.85f, 2.36f, 2.01f, 7.0f, 0.5f, 2.0f, 9.0f, 1.85f, NAN};
-  for (size_t k = 0; k + 1 < sizeof radii / sizeof radii[0]; ++k) {
-    RingSpec ring = {radii[k], 1.0f, 0x11111111, radii[k + 1], 2.0f, 0x22222222};
-    ColorVertex shared[RingStripVertices], alone[RingStripVertices];
-    const CirclePoints& first = CircleOfRadius(&circles, ring.r0, 0);
-    const CirclePoints& second = CircleOfRadius(&circles, ring.r1, 1);
-    RingStripOnCircles(first, ring.z0, ring.c0, second, ring.z1, ring.c1, shared);
+  RingStripArray shared;
+  StartRingStrips(&shared, 10.0f, 20.0f);
+  const float radii[][2] = {{2.0f, 2.0f}, {2.0f, 2.0f}, {1.85f, 2.0f}, {2.0f, 2.36f}, {2.0f, 2.0f},
+                            {2.0f, 2.0f}, {NAN, NAN}, {NAN, NAN}, {2.36f, 2.0f}};
+  for (size_t k = 0; k < sizeof radii / sizeof radii[0]; ++k) {
+    RingSpec ring = {radii[k][0], 1.0f + static_cast<float>(k), 0x11111111u * static_cast<uint32_t>(k),
+                     radii[k][1], 2.0f * static_cast<float>(k), 0x01010101u * static_cast<uint32_t>(k)};
+    ColorVertex alone[RingStripVertices];
     RingStrip(10.0f, 20.0f, ring, alone);
-    EXPECT_EQ(memcmp(shared, alone, sizeof shared), 0) << "strip " << k;
+    FillRingStrip(&shared, ring);
+    EXPECT_EQ(memcmp(shared.vertex, alone, sizeof alone), 0) << "strip " << k;
   }
 }
 

@@ -241,11 +241,11 @@ TEST_F(RenderPass, TablesAreBuiltOnce) {
   ASSERT_TRUE(RenderHoloMarker(Request(false)));
   ASSERT_TRUE(UnitCircle.built);
   float saved = UnitCircle.cosine[0];
-  UnitCircle.cosine[0] = UnitCircle.cosineSine[0][0] = 5.0f;  // a rebuilt table would put it back
+  UnitCircle.cosine[0] = UnitCircle.pairs[0][0] = UnitCircle.pairs[0][2] = 5.0f;  // a rebuilt table would put it back
   device->vertices.clear();
   ASSERT_TRUE(RenderHoloMarker(Request(false)));
   EXPECT_FLOAT_EQ(device->vertices[1].x, 10.0f + 2.0f * 5.0f);
-  UnitCircle.cosine[0] = UnitCircle.cosineSine[0][0] = saved;
+  UnitCircle.cosine[0] = UnitCircle.pairs[0][0] = UnitCircle.pairs[0][2] = saved;
 }
 
 TEST_F(RenderPass, ConfiguredColourReplacesRedInEveryBodyVertex) {
