@@ -1,9 +1,10 @@
 # The compile and link flags of everything the project builds, set once here.
 #
 # Float code is SSE2 with one rounding per operation: no x87 excess precision, no fused
-# multiply-add contraction, no fast-math. The runtime is linked statically so that the plug-in
-# imports nothing but Windows system DLLs.
-set(GLOWMARKERS_FLOAT_FLAGS -march=pentium4 -msse2 -mfpmath=sse -ffp-contract=off)
+# multiply-add contraction, no fast-math. The instruction set is the Pentium 4's, tuned for
+# today's processors: the Pentium 4 tuning splits every 16-byte vector store in two. The runtime
+# is linked statically so that the plug-in imports nothing but Windows system DLLs.
+set(GLOWMARKERS_FLOAT_FLAGS -march=pentium4 -mtune=generic -msse2 -mfpmath=sse -ffp-contract=off)
 
 set(CMAKE_CXX_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)

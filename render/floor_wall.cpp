@@ -91,13 +91,14 @@ float WallHeight(float radius) { return ClampRange(radius * 8.0f, 16.0f, 26.0f);
 
 void WallBandRings(const MarkerLook& look, RingSpec bands[WallBandCount]) {
   float wallHeight = WallHeight(look.radius);
-  for (int k = 0; k < WallBandCount; ++k) {
-    float zLow = look.baseZ + wallHeight * WallBandHeights[k];
-    float zHigh = look.baseZ + wallHeight * WallBandHeights[k + 1];
-    uint32_t low = PackArgb(TruncToInt(look.alphaScale * WallBandAlphas[k] * look.breath), look.bodyColor);
-    uint32_t high = PackArgb(TruncToInt(look.alphaScale * WallBandAlphas[k + 1] * look.breath), look.bodyColor);
-    bands[k] = RingSpec{look.radius, zLow, low, look.radius, zHigh, high};
+  // Adjacent bands share a boundary: each of the seven is computed once.
+  float z[WallBandCount + 1];
+  uint32_t color[WallBandCount + 1];
+  for (int k = 0; k <= WallBandCount; ++k) {
+    z[k] = look.baseZ + wallHeight * WallBandHeights[k];
+    color[k] = PackArgb(TruncToInt(look.alphaScale * WallBandAlphas[k] * look.breath), look.bodyColor);
   }
+  for (int k = 0; k < WallBandCount; ++k) bands[k] = RingSpec{look.radius, z[k], color[k], look.radius, z[k + 1], color[k + 1]};
 }
 
 void DrawFloorDisc(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/glow_rings.h"
+#include "render/holo_math.h"
 #include "render/race_arrow.h"
 
 namespace {
@@ -316,6 +317,51 @@ TEST(RaceArrow, WorkedExample) {
   // The outline's tip is 1.09 times as far ahead of the centre (10, 20), 1.15 h = 0.12834 below.
   EXPECT_NEAR(mesh.outline[0].x - 10.0f, (mesh.top[0].x - 10.0f) * 1.09f, 1e-5f);
   EXPECT_NEAR(mesh.top[0].z - mesh.outline[0].z, 0.1116f * 1.15f, 1e-5f);
+}
+
+// Every arrow point as the rules write it, one scalar operation at a time: the tip's top and
+// outline vertices and every top, bottom and outline point of the plan match bit for bit.
+TEST(RaceArrow, EveryPointIsBitForBitThePlainComputation) {
+  const float plan[7][2] = {{0.95f, 0.0f}, {0.02f, -0.68f}, {0.12f, -0.22f}, {-0.82f, -0.18f},
+                            {-0.82f, 0.18f}, {0.12f, 0.22f}, {0.02f, 0.68f}};
+  const int topSlot[7] = {0, 1, 3, 4, 5, 8, 2};  // where each plan point first appears in FaceOrder
+  const float sizes[] = {0.5f, 4.0f, 6.1f, 40.0f};
+  const float directions[][2] = {{3.0f, 4.0f}, {-0.002f, 0.0011f}, {1e5f, -3.0f}};
+  const uint32_t ticks[] = {0, 777, 59999};
+  for (float size : sizes)
+    for (const auto& d : directions)
+      for (uint32_t tick : ticks) {
+        MarkerDrawRequest request = WorkedRequest();
+        request.size = size;
+        request.dirX = d[0];
+        request.dirY = d[1];
+        request.posX = -321.5f;
+        if (!UnitCircle.built) BuildUnitCircle();
+        MarkerLook look = ComputeMarkerLook(request, NoOverride, tick);
+        ArrowMesh mesh = BuildArrow(request, look);
+        volatile float dx = d[0], dy = d[1];
+        float length = SqrtSingle(dx * dx + dy * dy);
+        volatile float ux = dx / length, uy = dy / length;
+        volatile float scale = ClampRange(look.radius * 0.62f, 0.55f, 1.35f);
+        volatile float bob = SinSingle(look.clockSeconds * 3.8f) * (scale * 0.14f);
+        volatile float lift = ClampRange(look.height * 0.44f, 1.1f, 1.85f);
+        volatile float cx = bob * ux + request.posX, cy = bob * uy + request.posY, cz = look.baseZ + lift;
+        volatile float h = scale * 0.09f;
+        for (int p = 0; p < 7; ++p) {
+          volatile float f = scale * plan[p][0], side = scale * plan[p][1];
+          volatile float rise = f * 0.16f, fo = f * 1.09f, so = side * 1.09f;
+          ColorVertex top = {(cx + f * ux) + side * -uy, (cy + f * uy) + side * ux, (h + cz) + rise, mesh.top[topSlot[p]].color};
+          ColorVertex outline = {(cx + fo * ux) + so * -uy, (cy + fo * uy) + so * ux, (cz - h * 0.15f) + rise, arrowOutlineColor};
+          EXPECT_EQ(memcmp(&mesh.top[topSlot[p]], &top, sizeof top), 0) << "point " << p << " size " << size;
+          EXPECT_EQ(memcmp(&mesh.outline[topSlot[p]], &outline, sizeof outline), 0) << "point " << p << " size " << size;
+          // The side walls hold every point's top and bottom: point p's edge starts at walls[6p].
+          EXPECT_EQ(mesh.walls[6 * p].x, top.x);
+          EXPECT_EQ(mesh.walls[6 * p].z, top.z);
+          volatile float bottomZ = (cz - h) + rise;
+          EXPECT_EQ(mesh.walls[6 * p + 1].z, bottomZ) << "point " << p;
+          EXPECT_EQ(mesh.walls[6 * p + 1].y, top.y) << "point " << p;
+        }
+      }
 }
 
 TEST(RaceArrow, FacesAndWallsUseTheLoopPoints) {
