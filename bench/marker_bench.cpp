@@ -1,25 +1,29 @@
 // Prints what one holographic marker costs on a device that does nothing, against its floor:
 // the same device calls submitting the same bytes copied from precomputed arrays; what a record
 // the hooks hand back costs against calling the game's routine directly; the plug-in's heap
-// allocations, stack and size; and frame times on Wine's real Direct3D 9 device. Each figure is
-// the median of repeated runs; the ratios are taken within one run.
+// allocations, stack and size; and frame times on Wine's real Direct3D 9 device. Within a run each
+// figure is the median of repeated measurements and the ratios are taken from alternating ones;
+// the summary gives every figure's spread over several runs, each a fresh process.
 #include <d3d9.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "hooks/marker_hooks.h"
 #include "host/game_device.h"
+#include "host/allocation_counter.h"
 #include "host/game_host.h"
 #include "host/null_device.h"
 #include "plugin/settings.h"
 #include "render/glow_rings.h"
 #include "render/race_arrow.h"
 #include "render/render_pass.h"
+#include "tests/child_process.h"
 
 namespace {
 
@@ -209,8 +213,48 @@ double FrameNs(GameDevice* game, int markers, bool stateBlocksOnly) {
 double MedianFrameNs(GameDevice* game, int markers, bool stateBlocksOnly) {
   std::vector<double> frames;
   for (int i = 0; i < 15; ++i) frames.push_back(FrameNs(game, markers, stateBlocksOnly));
-  std::sort(frames.begin(), frames.end());
-  return frames[frames.size() / 2];
+  return Median(frames);
+}
+
+// A frame of `draws` user-pointer draws of `triangles` triangles each, every triangle a few
+// pixels in screen space and blended like the markers: what the device spends per draw and per
+// triangle, apart from the pixels it fills.
+double TinyTriangleFrameNs(GameDevice* game, int draws, int triangles) {
+  struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t color;
+  };
+  std::vector<ScreenVertex> vertices;
+  for (int t = 0; t < triangles; ++t) {
+    float x = static_cast<float>(20 + (t * 7) % 600), y = static_cast<float>(20 + (t * 13) % 320);
+    vertices.push_back({x, y, 0.5f, 1.0f, 0x80FFFFFF});
+    vertices.push_back({x + 3.0f, y, 0.5f, 1.0f, 0x80FFFFFF});
+    vertices.push_back({x, y + 3.0f, 0.5f, 1.0f, 0x80FFFFFF});
+  }
+  IDirect3DDevice9* device = game->device;
+  std::vector<double> frames;
+  for (int f = 0; f < 15; ++f) {
+    IDirect3DQuery9* query = nullptr;
+    device->CreateQuery(D3DQUERYTYPE_EVENT, &query);
+    double start = NowNs();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(6, 8, 12), 1.0f, 0);
+    device->BeginScene();
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (int d = 0; d < draws; ++d)
+      device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(triangles), vertices.data(), sizeof(ScreenVertex));
+    device->EndScene();
+    if (query != nullptr) {
+      query->Issue(D3DISSUE_END);
+      while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
+      }
+      query->Release();
+    }
+    frames.push_back(NowNs() - start);
+  }
+  return Median(frames);
 }
 
 // ---- stack ----
@@ -260,26 +304,27 @@ std::string OwnFolder() {
   return s.substr(0, s.rfind('\\'));
 }
 
-}  // namespace
 
-int main() {
+// ---- one run ----
+
+// Every figure of one run, printed as "figure NAME VALUE" lines for the summary.
+void Figure(const char* name, double value) { printf("figure %s %.6g\n", name, value); }
+
+int RunOnce() {
   PrepareGame();
   ControlPluginClock(GetModuleHandleA(nullptr));
   *hostDevice() = NullDevice();
   IDirect3DDevice9* device = static_cast<IDirect3DDevice9*>(NullDevice());
 
-  printf("On a device whose calls do nothing (medians of %d alternating runs of %d markers):\n", Runs, CallsPerRun);
-  printf("  %-42s %10s %10s %7s\n", "", "ns/marker", "floor ns", "ratio");
-  struct Case { const char* name; bool race; uint32_t tick; } cases[] = {
-      {"pass, plain 3D marker (10 draws)", false, 0},
-      {"pass, race checkpoint (16 draws)", true, 1000},
-  };
+  struct Case { const char* name; bool race; uint32_t tick; } cases[] = {{"plain", false, 0}, {"race", true, 1000}};
   for (const Case& c : cases) {
     pluginTickCount = c.tick;
     MarkerDrawRequest request = Request(c.race);
     std::vector<Submission> draws = PrecomputedDraws(request, c.tick);
     Comparison pass = Compare([&] { RenderHoloMarker(request); }, [&] { FloorPass(device, draws); });
-    printf("  %-42s %10.0f %10.0f %7.2f\n", c.name, pass.a, pass.b, pass.ratio);
+    Figure((std::string(c.name) + "-pass-ns").c_str(), pass.a);
+    Figure((std::string(c.name) + "-floor-ns").c_str(), pass.b);
+    Figure((std::string(c.name) + "-ratio").c_str(), pass.ratio);
   }
 
   // The hook against the game's routine called directly: the plug-in's own hook, with the
@@ -287,6 +332,8 @@ int main() {
   HostMarker idle = {};
   markerTrampoline = reinterpret_cast<void*>(HostDrawMarker);
   Comparison hook = Compare([&] { MarkerHook(&idle); }, [&] { CallGameMarkerRoutine(&idle); });
+  Figure("hook-ns", hook.a);
+  Figure("direct-ns", hook.b);
 
   std::string folder = OwnFolder();
   HMODULE plugin = LoadPluginFrom(folder.c_str());
@@ -295,13 +342,17 @@ int main() {
     return 1;
   }
   ControlPluginClock(plugin);
-  printf("  %-42s %10.1f %10s %7.2f\n", "hook, record handed back (vs direct call)", hook.a, "", hook.ratio);
-  printf("  %-42s %10.1f\n", "game's routine called directly", hook.b);
-  double patched = MedianNsPerCall([&] { CallGameMarkerRoutine(&idle); });
-  printf("  %-42s %10.1f\n", "record handed back through the patched routine", patched);
+  Figure("patched-hook-ns", MedianNsPerCall([&] { CallGameMarkerRoutine(&idle); }));
 
-  printf("\nMemory:\n");
-  int counted = CountPluginAllocations(plugin);
+  // Allocations: every allocator the DLL imports must be one the counter watches, or the count
+  // would miss it.
+  std::string unwatched = UnwatchedAllocatorImports(plugin);
+  if (!unwatched.empty()) {
+    fprintf(stderr, "marker_bench: FAILED: Glowmarkers.asi imports allocators the counter does not watch: %s\n",
+            unwatched.c_str());
+    return 1;
+  }
+  Figure("watched-allocators", CountPluginAllocations(plugin));
   pluginAllocations = 0;
   HostCheckpoint race = {};
   race.inUse = 1;
@@ -312,35 +363,133 @@ int main() {
     pluginTickCount = static_cast<uint32_t>(i * 7);
     CallGameCheckpointRoutine(&race);
   }
-  printf("  %-42s %10u   (%d allocation imports watched)\n", "heap allocations in 10,000 markers", static_cast<unsigned>(pluginAllocations), counted);
-  printf("  %-42s %10u\n", "stack bytes of one pass (hook and pass)", static_cast<unsigned>(StackBytesOfOnePass()));
-  printf("  %-42s %10lld\n", "size of Glowmarkers.asi in bytes", FileSize((folder + "\\Glowmarkers.asi").c_str()));
+  Figure("allocations", pluginAllocations);
+  Figure("stack-bytes", static_cast<double>(StackBytesOfOnePass()));
+  Figure("dll-bytes", static_cast<double>(FileSize((folder + "\\Glowmarkers.asi").c_str())));
 
-  GameDevice game;
-  if (!CreateGameDevice(&game, 640, 360, false, false)) {
-    fprintf(stderr, "marker_bench: no Direct3D 9 device\n");
-    return 1;
+  struct Size { const char* name; UINT width, height; } sizes[] = {{"640x360", 640, 360}, {"160x90", 160, 90}, {"1280x720", 1280, 720}};
+  for (const Size& size : sizes) {
+    GameDevice game;
+    if (!CreateGameDevice(&game, size.width, size.height, false, false)) {
+      fprintf(stderr, "marker_bench: no Direct3D 9 device\n");
+      return 1;
+    }
+    *hostDevice() = game.device;
+    SetGameCamera(&game, GameVector{-10.0f, -20.0f, 30.0f}, GameVector{27.0f, 27.0f, 0.0f}, 1.1f);
+    pluginTickCount = 1000;
+    FrameNs(&game, 100, false);  // warm up
+    std::string prefix = std::string("frame-") + size.name + "-";
+    if (size.width == 640) {
+      double empty = MedianFrameNs(&game, 0, false);
+      Figure((prefix + "0-us").c_str(), empty / 1000);
+      double hundred = 0;
+      for (int n : {1, 10, 100}) {
+        double frame = MedianFrameNs(&game, n, false);
+        if (n == 100) hundred = frame;
+        Figure((prefix + std::to_string(n) + "-us").c_str(), frame / 1000);
+      }
+      double perMarker = (hundred - empty) / 100;
+      Figure("marker-us", perMarker / 1000);
+      Figure("state-block-us", (MedianFrameNs(&game, 100, true) - empty) / 100 / 1000);
+      // Per draw and per triangle: many draws of one tiny triangle, few draws of many.
+      double base = TinyTriangleFrameNs(&game, 0, 1);
+      double manyDraws = TinyTriangleFrameNs(&game, 1000, 1) - base;    // 1000 draws, 1000 triangles
+      double manyTriangles = TinyTriangleFrameNs(&game, 10, 1000) - base;  // 10 draws, 10,000 triangles
+      double perTriangle = (manyTriangles - manyDraws / 100) / (10000 - 10);
+      double perDraw = (manyDraws - 1000 * perTriangle) / 1000;
+      Figure("triangle-us", perTriangle / 1000);
+      Figure("draw-us", perDraw / 1000);
+    } else {
+      Figure((prefix + "100-us").c_str(), MedianFrameNs(&game, 100, false) / 1000);
+    }
+    *hostDevice() = nullptr;
+    ReleaseGameDevice(&game);
   }
-  *hostDevice() = game.device;
-  SetGameCamera(&game, GameVector{-10.0f, -20.0f, 30.0f}, GameVector{27.0f, 27.0f, 0.0f}, 1.1f);
-  pluginTickCount = 1000;
-  FrameNs(&game, 100, false);  // warm up
-  printf("\nOn Wine's Direct3D 9 device, 640x360, frame until the device is done (median of 15 frames):\n");
-  double empty = MedianFrameNs(&game, 0, false);
-  printf("  %-42s %10.0f\n", "frame, 0 markers (us)", empty / 1000);
-  double hundred = 0;
-  for (int n : {1, 10, 100}) {
-    double frame = MedianFrameNs(&game, n, false);
-    if (n == 100) hundred = frame;
-    char label[64];
-    snprintf(label, sizeof label, "frame, %d marker%s (us)", n, n == 1 ? "" : "s");
-    printf("  %-42s %10.0f\n", label, frame / 1000);
-  }
-  double perMarker = (hundred - empty) / 100;
-  double blocks = (MedianFrameNs(&game, 100, true) - empty) / 100;
-  printf("  %-42s %10.0f\n", "ns per marker (from 0 to 100)", perMarker);
-  printf("  %-42s %10.0f   (%.0f%% of a marker)\n", "state block per marker (create..release), ns", blocks,
-         100.0 * blocks / perMarker);
-  ReleaseGameDevice(&game);
   return 0;
+}
+
+// ---- the summary over several runs ----
+
+struct Row {
+  const char* name;
+  const char* label;
+  const char* unit;
+  int decimals;
+};
+
+const Row Rows[] = {
+    {"plain-pass-ns", "pass, plain 3D marker (10 draws)", "ns", 0},
+    {"plain-floor-ns", "  its floor", "ns", 0},
+    {"plain-ratio", "  pass / floor (median of alternating runs)", "", 2},
+    {"race-pass-ns", "pass, race checkpoint (16 draws)", "ns", 0},
+    {"race-floor-ns", "  its floor", "ns", 0},
+    {"race-ratio", "  pass / floor (median of alternating runs)", "", 2},
+    {"hook-ns", "hook, record handed back", "ns", 1},
+    {"direct-ns", "  game's routine called directly", "ns", 2},
+    {"patched-hook-ns", "  record handed back through the patched routine", "ns", 1},
+    {"allocations", "allocations by Glowmarkers.asi in 10,000 markers", "", 0},
+    {"watched-allocators", "  allocating imports watched", "", 0},
+    {"stack-bytes", "stack bytes of one pass (hook and pass)", "", 0},
+    {"dll-bytes", "size of Glowmarkers.asi in bytes", "", 0},
+    {"frame-640x360-0-us", "Wine frame 640x360, 0 markers", "us", 0},
+    {"frame-640x360-1-us", "  1 marker", "us", 0},
+    {"frame-640x360-10-us", "  10 markers", "us", 0},
+    {"frame-640x360-100-us", "  100 markers", "us", 0},
+    {"frame-160x90-100-us", "  100 markers at 160x90", "us", 0},
+    {"frame-1280x720-100-us", "  100 markers at 1280x720", "us", 0},
+    {"marker-us", "  per marker (0 to 100 at 640x360)", "us", 0},
+    {"state-block-us", "  state block per marker", "us", 2},
+    {"draw-us", "  per draw, apart from its triangles", "us", 2},
+    {"triangle-us", "  per triangle of a few pixels", "us", 2},
+};
+
+int Summarise(int runs) {
+  std::string self;
+  {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    self = path;
+  }
+  std::map<std::string, std::vector<double>> values;
+  for (int r = 0; r < runs; ++r) {
+    unsigned long exitCode = 0;
+    std::string output = RunProcess("\"" + self + "\" --once", &exitCode);
+    if (exitCode != 0) {
+      fprintf(stderr, "marker_bench: run %d failed (exit code %lu):\n%s", r + 1, exitCode, output.c_str());
+      return 1;
+    }
+    for (size_t at = output.find("figure "); at != std::string::npos; at = output.find("figure ", at + 1)) {
+      char name[64];
+      double value;
+      if (sscanf(output.c_str() + at, "figure %63s %lf", name, &value) == 2) values[name].push_back(value);
+    }
+    printf("run %d: pass / floor %.2f (plain), %.2f (race checkpoint)\n", r + 1, values["plain-ratio"].back(),
+           values["race-ratio"].back());
+    fflush(stdout);
+  }
+  printf("\nOver %d runs, each a fresh process (min / median / max):\n", runs);
+  printf("  %-50s %10s %10s %10s\n", "", "min", "median", "max");
+  for (const Row& row : Rows) {
+    std::vector<double> v = values[row.name];
+    if (v.empty()) continue;
+    std::sort(v.begin(), v.end());
+    printf("  %-50s %10.*f %10.*f %10.*f %s\n", row.label, row.decimals, v.front(), row.decimals, Median(v), row.decimals,
+           v.back(), row.unit);
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Without arguments: five runs in fresh processes and their spread. --once: one run, its figures
+// as lines; --runs N: N runs.
+int main(int argc, char** argv) {
+  if (argc >= 2 && strcmp(argv[1], "--once") == 0) return RunOnce();
+  int runs = 5;
+  if (argc >= 3 && strcmp(argv[1], "--runs") == 0) runs = atoi(argv[2]);
+  if (runs < 1) {
+    fprintf(stderr, "usage: marker_bench [--once | --runs N]\n");
+    return 2;
+  }
+  return Summarise(runs);
 }

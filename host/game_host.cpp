@@ -100,30 +100,54 @@ HMODULE LoadPluginFromWide(const wchar_t* folder) {
   return LoadLibraryW(path);
 }
 
-void* RedirectImport(HMODULE module, const char* dllName, const char* functionName, void* replacement) {
+int ForEachImport(HMODULE module, bool (*visit)(const char* dllName, const char* functionName, void** slot, void* context),
+                  void* context) {
   uint8_t* base = reinterpret_cast<uint8_t*>(module);
   IMAGE_NT_HEADERS* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(
       base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
   IMAGE_DATA_DIRECTORY directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (directory.Size == 0) return nullptr;
+  if (directory.Size == 0) return 0;
+  int visited = 0;
   for (IMAGE_IMPORT_DESCRIPTOR* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
        import->Name != 0; ++import) {
-    if (_stricmp(reinterpret_cast<char*>(base + import->Name), dllName) != 0) continue;
+    const char* dllName = reinterpret_cast<char*>(base + import->Name);
     IMAGE_THUNK_DATA* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
     IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
     for (; names->u1.AddressOfData != 0; ++names, ++slots) {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
       IMAGE_IMPORT_BY_NAME* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (strcmp(reinterpret_cast<char*>(byName->Name), functionName) != 0) continue;
-      DWORD old;
-      VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
-      void* previous = reinterpret_cast<void*>(slots->u1.Function);
-      slots->u1.Function = reinterpret_cast<uintptr_t>(replacement);
-      VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
-      return previous;
+      ++visited;
+      if (!visit(dllName, reinterpret_cast<char*>(byName->Name), reinterpret_cast<void**>(&slots->u1.Function), context))
+        return visited;
     }
   }
-  return nullptr;
+  return visited;
+}
+
+namespace {
+struct Redirection {
+  const char* dllName;
+  const char* functionName;
+  void* replacement;
+  void* previous;
+};
+
+bool RedirectOne(const char* dllName, const char* functionName, void** slot, void* context) {
+  Redirection* r = static_cast<Redirection*>(context);
+  if (_stricmp(dllName, r->dllName) != 0 || strcmp(functionName, r->functionName) != 0) return true;
+  DWORD old;
+  VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &old);
+  r->previous = *slot;
+  *slot = r->replacement;
+  VirtualProtect(slot, sizeof(void*), old, &old);
+  return false;
+}
+}  // namespace
+
+void* RedirectImport(HMODULE module, const char* dllName, const char* functionName, void* replacement) {
+  Redirection r = {dllName, functionName, replacement, nullptr};
+  ForEachImport(module, RedirectOne, &r);
+  return r.previous;
 }
 
 volatile uint32_t pluginTickCount;
@@ -132,43 +156,6 @@ static DWORD WINAPI PluginGetTickCount() { return pluginTickCount; }
 
 bool ControlPluginClock(HMODULE plugin) {
   return RedirectImport(plugin, "KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(&PluginGetTickCount)) != nullptr;
-}
-
-// ---- counting the plug-in's allocations ----
-
-volatile uint32_t pluginAllocations;
-
-namespace {
-void* (__cdecl* realMalloc)(size_t);
-void* (__cdecl* realCalloc)(size_t, size_t);
-void* (__cdecl* realRealloc)(void*, size_t);
-LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
-LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
-LPVOID(WINAPI* realVirtualAlloc)(LPVOID, SIZE_T, DWORD, DWORD);
-
-void* __cdecl CountingMalloc(size_t n) { ++pluginAllocations; return realMalloc(n); }
-void* __cdecl CountingCalloc(size_t n, size_t m) { ++pluginAllocations; return realCalloc(n, m); }
-void* __cdecl CountingRealloc(void* p, size_t n) { ++pluginAllocations; return realRealloc(p, n); }
-LPVOID WINAPI CountingHeapAlloc(HANDLE h, DWORD f, SIZE_T n) { ++pluginAllocations; return realHeapAlloc(h, f, n); }
-LPVOID WINAPI CountingHeapReAlloc(HANDLE h, DWORD f, LPVOID p, SIZE_T n) { ++pluginAllocations; return realHeapReAlloc(h, f, p, n); }
-LPVOID WINAPI CountingVirtualAlloc(LPVOID a, SIZE_T n, DWORD t, DWORD p) { ++pluginAllocations; return realVirtualAlloc(a, n, t, p); }
-
-template <typename Function>
-int Redirect(HMODULE plugin, const char* dll, const char* name, Function replacement, Function* original) {
-  void* previous = RedirectImport(plugin, dll, name, reinterpret_cast<void*>(replacement));
-  if (previous == nullptr) return 0;
-  *original = reinterpret_cast<Function>(previous);
-  return 1;
-}
-}  // namespace
-
-int CountPluginAllocations(HMODULE plugin) {
-  return Redirect(plugin, "msvcrt.dll", "malloc", &CountingMalloc, &realMalloc) +
-         Redirect(plugin, "msvcrt.dll", "calloc", &CountingCalloc, &realCalloc) +
-         Redirect(plugin, "msvcrt.dll", "realloc", &CountingRealloc, &realRealloc) +
-         Redirect(plugin, "KERNEL32.dll", "HeapAlloc", &CountingHeapAlloc, &realHeapAlloc) +
-         Redirect(plugin, "KERNEL32.dll", "HeapReAlloc", &CountingHeapReAlloc, &realHeapReAlloc) +
-         Redirect(plugin, "KERNEL32.dll", "VirtualAlloc", &CountingVirtualAlloc, &realVirtualAlloc);
 }
 
 size_t CommittedPrivateBytes() {

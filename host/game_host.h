@@ -49,6 +49,11 @@ bool WaitForPatches(DWORD timeoutMs);
 HMODULE LoadPluginFrom(const char* folder);
 HMODULE LoadPluginFromWide(const wchar_t* folder);
 
+// Calls visit for every import of a module by name, with the slot the loader filled, until it
+// returns false; returns how many it visited.
+int ForEachImport(HMODULE module, bool (*visit)(const char* dllName, const char* functionName, void** slot, void* context),
+                  void* context);
+
 // Points one import of a module at a replacement; returns the previous target or null when
 // the module does not import that function.
 void* RedirectImport(HMODULE module, const char* dllName, const char* functionName, void* replacement);
@@ -56,11 +61,6 @@ void* RedirectImport(HMODULE module, const char* dllName, const char* functionNa
 // The plug-in's clock: after ControlPluginClock its GetTickCount returns pluginTickCount.
 extern volatile uint32_t pluginTickCount;
 bool ControlPluginClock(HMODULE plugin);
-
-// Counts every allocation the plug-in makes from here on through its heap and virtual-memory
-// imports; returns how many of those imports it redirected.
-extern volatile uint32_t pluginAllocations;
-int CountPluginAllocations(HMODULE plugin);
 
 // Committed private memory of the process, summed over its address space.
 size_t CommittedPrivateBytes();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hooks/host_game.h"
+#include "host/allocation_counter.h"
 #include "host/game_host.h"
 #include "host/null_device.h"
 #include "tests/child_process.h"
