@@ -340,16 +340,22 @@ void EarlyUnload(int index) {
   *hostDevice() = NullDevice();
   HMODULE plugin = LoadPluginFrom(folder.c_str());
   BOOL freed = plugin != nullptr && FreeLibrary(plugin);
-  Sleep(400);  // the installer has woken and ended by now
-  bool mapped = GetModuleHandleA("Glowmarkers.asi") != nullptr;
-  bool patched = IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint);
+  // Until the installer has woken and ended: patched (and so pinned) or unloaded.
+  bool mapped = true, patched = false;
+  DWORD start = GetTickCount();
+  do {
+    Sleep(10);
+    mapped = GetModuleHandleA("Glowmarkers.asi") != nullptr;
+    patched = IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint);
+  } while (mapped && !patched && GetTickCount() - start < 3000);
+  DWORD waited = GetTickCount() - start;
   if (mapped) ControlPluginClock(plugin);
   pluginTickCount = 0;
   bool works = !patched || (DrawnOnceAndForwardedOnce(false) && DrawnOnceAndForwardedOnce(true));
   HostMarker forwarded = {};
   bool unpatchedForwards = patched || CallGameMarkerRoutine(&forwarded) == GameMarkerRoutineResult;
-  Saw("FreeLibrary returned %d; 400 ms later the plug-in is %s and the routines %s; drawing %s",
-      freed, mapped ? "mapped" : "unloaded", patched ? "patched" : "untouched",
+  Saw("FreeLibrary returned %d; %lu ms later the plug-in is %s and the routines %s; drawing %s",
+      freed, waited, mapped ? "mapped" : "unloaded", patched ? "patched" : "untouched",
       patched ? (works ? "works" : "BROKEN") : (unpatchedForwards ? "is the game's" : "BROKEN"));
   Check(plugin != nullptr && freed, "loaded and freed");
   Check(patched == mapped, "a working plug-in or an unloaded one");
