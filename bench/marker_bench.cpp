@@ -337,7 +337,7 @@ int RunOnce() {
 
   std::string folder = OwnFolder();
   HMODULE plugin = LoadPluginFrom(folder.c_str());
-  if (plugin == nullptr || !WaitForPatches(2000)) {
+  if (plugin == nullptr || !WaitForPatches(InstallerTimeoutMs)) {
     fprintf(stderr, "marker_bench: Glowmarkers.asi beside the benchmark did not load and patch\n");
     return 1;
   }

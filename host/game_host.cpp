@@ -6,6 +6,8 @@
 
 #include "hooks/host_game.h"
 
+#include <tlhelp32.h>
+
 // The game's address range lives in this zero section of the image. Wine keeps its heaps at
 // those addresses, so a fixed VirtualAlloc there would fail; an image based at 0x400000 whose
 // uninitialised data reaches past the highest address does not.
@@ -77,14 +79,82 @@ bool IsRoutinePatched(uintptr_t routine) {
   return *reinterpret_cast<volatile uint8_t*>(routine) == 0xE9;
 }
 
-bool WaitForPatches(DWORD timeoutMs) {
+// The installer threads of every load, open for waiting; a stand-in game loads a few copies
+// at most.
+static HANDLE installers[16];
+static int installerCount;
+
+static int ThreadsOfThisProcess(DWORD* ids, int capacity) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  int n = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more && n < capacity; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids[n++] = entry.th32ThreadID;
+  CloseHandle(snapshot);
+  return n;
+}
+
+// Where a thread began: inside the plug-in's image for the thread it started.
+static uintptr_t ThreadStartAddress(HANDLE thread) {
+  typedef LONG(NTAPI * QueryThread)(HANDLE, int, void*, ULONG, ULONG*);
+  static QueryThread query = reinterpret_cast<QueryThread>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
+  const int ThreadQuerySetWin32StartAddress = 9;
+  uintptr_t start = 0;
+  if (query == nullptr || query(thread, ThreadQuerySetWin32StartAddress, &start, sizeof start, nullptr) != 0) return 0;
+  return start;
+}
+
+// A thread that has not run yet tells no start address (it tells it as it starts): wait for
+// that, or for its end.
+static uintptr_t StartAddressOnceKnown(HANDLE thread) {
   DWORD start = GetTickCount();
-  while (!(IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint))) {
-    if (GetTickCount() - start > timeoutMs) return false;
+  for (;;) {
+    uintptr_t address = ThreadStartAddress(thread);
+    if (address != 0 || WaitForSingleObject(thread, 0) != WAIT_TIMEOUT || GetTickCount() - start > InstallerTimeoutMs)
+      return address;
     Sleep(1);
   }
-  return true;
 }
+
+static bool InsideModule(HMODULE module, uintptr_t address) {
+  HMODULE owner = nullptr;
+  return address != 0 &&
+         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(address), &owner) &&
+         owner == module;
+}
+
+// Opens the threads that began in the plug-in's image and were not there before it loaded. The
+// installer sleeps before it acts, so it is still there when the load returns.
+static void KeepInstallers(HMODULE module, const DWORD* before, int beforeCount) {
+  DWORD now[512];
+  int count = ThreadsOfThisProcess(now, 512);
+  for (int i = 0; i < count && installerCount < 16; ++i) {
+    bool old = false;
+    for (int j = 0; j < beforeCount && !old; ++j) old = now[i] == before[j];
+    if (old) continue;
+    HANDLE thread = OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, now[i]);
+    if (thread == nullptr) continue;
+    if (InsideModule(module, StartAddressOnceKnown(thread)))
+      installers[installerCount++] = thread;
+    else
+      CloseHandle(thread);
+  }
+}
+
+bool WaitForInstallers(DWORD timeoutMs) {
+  if (installerCount == 0) return true;
+  return WaitForMultipleObjects(static_cast<DWORD>(installerCount), installers, TRUE, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool WaitForPatches(DWORD timeoutMs) {
+  return WaitForInstallers(timeoutMs) && IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint);
+}
+
+int InstallerCount() { return installerCount; }
 
 HMODULE LoadPluginFrom(const char* folder) {
   wchar_t wideFolder[MAX_PATH * 4];
@@ -97,7 +167,11 @@ HMODULE LoadPluginFromWide(const wchar_t* folder) {
   wchar_t path[MAX_PATH * 4];
   _snwprintf(path, MAX_PATH * 4 - 1, L"%ls\\Glowmarkers.asi", folder);
   path[MAX_PATH * 4 - 1] = L'\0';
-  return LoadLibraryW(path);
+  DWORD before[512];
+  int beforeCount = ThreadsOfThisProcess(before, 512);
+  HMODULE module = LoadLibraryW(path);
+  if (module != nullptr) KeepInstallers(module, before, beforeCount);
+  return module;
 }
 
 int ForEachImport(HMODULE module, bool (*visit)(const char* dllName, const char* functionName, void** slot, void* context),
@@ -169,9 +243,34 @@ size_t CommittedPrivateBytes() {
   return total;
 }
 
-uintptr_t NextHandleValue() {
-  HANDLE probe = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  uintptr_t value = reinterpret_cast<uintptr_t>(probe);
-  CloseHandle(probe);
-  return value;
+// GetProcessHandleCount says 0 under Wine, so the handles are counted in the system's handle
+// table: this process's entries of it. The table is read into static storage, so that counting
+// commits no memory of its own.
+long ProcessHandleCount() {
+  struct HandleEntry {
+    void* object;
+    ULONG_PTR processId;
+    ULONG_PTR handleValue;
+    ULONG grantedAccess;
+    USHORT creatorBackTraceIndex;
+    USHORT objectTypeIndex;
+    ULONG handleAttributes;
+    ULONG reserved;
+  };
+  struct HandleTable {
+    ULONG_PTR count;
+    ULONG_PTR reserved;
+    HandleEntry entries[1];
+  };
+  typedef LONG(NTAPI * QuerySystem)(int, void*, ULONG, ULONG*);
+  static QuerySystem query = reinterpret_cast<QuerySystem>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  const int SystemExtendedHandleInformation = 64;
+  alignas(8) static uint8_t table[1 << 20];  // room for some 37,000 handles of all processes
+  ULONG needed = 0;
+  if (query == nullptr || query(SystemExtendedHandleInformation, table, sizeof table, &needed) != 0) return -1;
+  const HandleTable* handles = reinterpret_cast<const HandleTable*>(table);
+  long count = 0;
+  for (ULONG_PTR i = 0; i < handles->count; ++i) count += handles->entries[i].processId == GetCurrentProcessId();
+  return count;
 }

@@ -41,13 +41,24 @@ uint32_t CallGameMarkerRoutine(const void* record);
 uint32_t CallGameCheckpointRoutine(const void* record);
 
 bool IsRoutinePatched(uintptr_t routine);
-// Waits until both routines are patched; false after timeoutMs.
-bool WaitForPatches(DWORD timeoutMs);
 
 // Loads folder\Glowmarkers.asi by its full wide path, as an .asi loader does; the narrow form
-// takes a folder in the ANSI code page.
+// takes a folder in the ANSI code page. The thread the plug-in starts while it loads, its
+// installer, is kept open, so that callers can wait for its end rather than for a time.
 HMODULE LoadPluginFrom(const char* folder);
 HMODULE LoadPluginFromWide(const wchar_t* folder);
+
+// Waits until the installer of every plug-in loaded so far has ended: from then on nothing
+// more changes in the routines, and the installer holds no handle, memory or thread any
+// more. False when one still runs after timeoutMs (it is stuck).
+bool WaitForInstallers(DWORD timeoutMs);
+// The longest an installer may take: it sleeps 150 ms, waits up to 10 s for another copy's
+// turn and patches in milliseconds. Only a stuck installer reaches it.
+constexpr DWORD InstallerTimeoutMs = 30000;
+// Waits for the installers, then tells whether both routines are patched.
+bool WaitForPatches(DWORD timeoutMs);
+// How many installer threads the loads so far have started (what WaitForInstallers waits for).
+int InstallerCount();
 
 // Calls visit for every import of a module by name, with the slot the loader filled, until it
 // returns false; returns how many it visited.
@@ -64,5 +75,5 @@ bool ControlPluginClock(HMODULE plugin);
 
 // Committed private memory of the process, summed over its address space.
 size_t CommittedPrivateBytes();
-// The handle value a new handle gets now: it moves up when handles leak.
-uintptr_t NextHandleValue();
+// Handles the process holds now, or -1 when they cannot be counted.
+long ProcessHandleCount();

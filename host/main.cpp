@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   DWORD loaded = GetTickCount();
-  bool patched = WaitForPatches(1000);
+  bool patched = WaitForPatches(InstallerTimeoutMs);
   DWORD waited = GetTickCount() - loaded;
 
   char settings[MAX_PATH * 2];

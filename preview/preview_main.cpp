@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   HMODULE module = LoadPluginFrom(folder.c_str());
   if (module == nullptr) return Fail(2, "cannot load %s", plugin.c_str());
   ControlPluginClock(module);
-  if (!WaitForPatches(1000)) {
+  if (!WaitForPatches(InstallerTimeoutMs)) {
     std::string settings = folder + "\\Glowmarkers.ini";
     if (GetPrivateProfileIntA("Glowmarkers", "Enabled", 1, settings.c_str()) == 0)
       return Fail(3, "Glowmarkers is disabled (Enabled=0 in %s): set Enabled=1 to preview it", settings.c_str());

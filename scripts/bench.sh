@@ -4,4 +4,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
+source "$root/scripts/wine-session.sh"
+wine_session_start "$build"
 "$build/wine-run" "$build/bin/marker_bench.exe"

@@ -5,6 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
+source "$root/scripts/wine-session.sh"
+wine_session_start "$build"
 frames="$build/docs-frames"
 rm -rf "$frames"
 mkdir -p "$frames"

@@ -6,6 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
+source "$root/scripts/wine-session.sh"
+wine_session_start "$build"
 cd "$build"
 ./wine-run bin/GlowmarkersPreview.exe --out preview.png --time 1.2 "$@" >/dev/null
 echo "$build/preview.png"

@@ -4,6 +4,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
-"$build/wine-run" cmd /c exit 0 >/dev/null 2>&1 || true   # prefix and display up before the clock starts
+# One Wine server for the whole run, with the prefix and the display up before the clock starts.
+source "$root/scripts/wine-session.sh"
+wine_session_start "$build"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

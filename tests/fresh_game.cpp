@@ -75,7 +75,7 @@ void* StartPlugin() {
   EXPECT_NE(plugin, nullptr) << "LoadLibrary failed: " << GetLastError();
   if (plugin == nullptr) return nullptr;
   EXPECT_TRUE(ControlPluginClock(plugin));
-  bool patched = WaitForPatches(2000);
+  bool patched = WaitForPatches(InstallerTimeoutMs);
   EXPECT_TRUE(patched) << "the plug-in did not patch both routines";
   return patched ? plugin : nullptr;
 }

@@ -25,7 +25,7 @@ TEST(Install, PatchesBothRoutinesAboutOneHundredFiftyMillisecondsAfterLoading) {
   HMODULE plugin = LoadPluginFrom(caseFolder.c_str());
   ASSERT_NE(plugin, nullptr);
   EXPECT_FALSE(IsRoutinePatched(HostDrawMarker)) << "the installer waits before it patches";
-  ASSERT_TRUE(WaitForPatches(2000));
+  ASSERT_TRUE(WaitForPatches(InstallerTimeoutMs));
   DWORD elapsed = GetTickCount() - start;
   EXPECT_GE(elapsed, 140u);
   EXPECT_LT(elapsed, 1500u);

@@ -11,7 +11,7 @@ static ObservedSettings ObserveLoaded(HMODULE plugin) {
   seen.loaded = plugin != nullptr;
   if (plugin == nullptr) return seen;
   ControlPluginClock(plugin);
-  seen.patched = WaitForPatches(1500);
+  seen.patched = WaitForPatches(InstallerTimeoutMs);
   if (!seen.patched) return seen;
   RecordingDevice* device = NewRecordingDevice();
   *hostDevice() = DeviceInterface(device);

@@ -176,9 +176,10 @@ void TwoCopiesOnce(int) {
   ControlPluginClock(a);
   ControlPluginClock(b);
   pluginTickCount = 0;  // no sweep ring: ten draws
-  bool chained = false;
-  for (DWORD start = GetTickCount(); !chained && GetTickCount() - start < 3000; Sleep(5))
-    chained = ChainedThroughBothCopies(HostDrawMarker, a, b) && ChainedThroughBothCopies(HostDrawCheckpoint, a, b);
+  // Both installers have ended: what stands in the routines now stays.
+  bool ended = WaitForInstallers(InstallerTimeoutMs) && InstallerCount() == 2;
+  Check(ended, "both installers end");
+  bool chained = ChainedThroughBothCopies(HostDrawMarker, a, b) && ChainedThroughBothCopies(HostDrawCheckpoint, a, b);
   bool marker = DrawnOnceAndForwardedOnce(false), checkpoint = DrawnOnceAndForwardedOnce(true);
   Saw("chained through both copies: %s; marker routine drawn once and forwarded once: %s; checkpoint routine: %s",
       chained ? "yes" : "NO", marker ? "yes" : "NO", checkpoint ? "yes" : "NO");
@@ -311,11 +312,9 @@ void PeerPatcherOnce(int index) {
   ControlPluginClock(plugin);
   pluginTickCount = 0;
   WaitForSingleObject(thread, INFINITE);
-  int marker = 0, checkpoint = 0;
-  for (DWORD start = GetTickCount(); (marker == 0 || checkpoint == 0) && GetTickCount() - start < 3000; Sleep(5)) {
-    marker = ChainOrder(HostDrawMarker, &peers[0], plugin);
-    checkpoint = ChainOrder(HostDrawCheckpoint, &peers[1], plugin);
-  }
+  Check(WaitForInstallers(InstallerTimeoutMs) && InstallerCount() == 1, "the installer ends");
+  int marker = ChainOrder(HostDrawMarker, &peers[0], plugin);
+  int checkpoint = ChainOrder(HostDrawCheckpoint, &peers[1], plugin);
   bool markerWorks = DrawnOnceAndForwardedOnce(false);
   bool checkpointWorks = DrawnOnceAndForwardedOnce(true);
   // A forwarded record passes the peer's hook once whichever is in front; a drawn one passes it
@@ -340,24 +339,22 @@ void EarlyUnload(int index) {
   *hostDevice() = NullDevice();
   HMODULE plugin = LoadPluginFrom(folder.c_str());
   BOOL freed = plugin != nullptr && FreeLibrary(plugin);
-  // Until the installer has woken and ended: patched (and so pinned) or unloaded.
-  bool mapped = true, patched = false;
+  // Once the installer has ended: patched (and so pinned) or unloaded.
   DWORD start = GetTickCount();
-  do {
-    Sleep(10);
-    mapped = GetModuleHandleA("Glowmarkers.asi") != nullptr;
-    patched = IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint);
-  } while (mapped && !patched && GetTickCount() - start < 3000);
+  bool ended = WaitForInstallers(InstallerTimeoutMs) && InstallerCount() == 1;
   DWORD waited = GetTickCount() - start;
+  bool mapped = GetModuleHandleA("Glowmarkers.asi") != nullptr;
+  bool patched = IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint);
   if (mapped) ControlPluginClock(plugin);
   pluginTickCount = 0;
   bool works = !patched || (DrawnOnceAndForwardedOnce(false) && DrawnOnceAndForwardedOnce(true));
   HostMarker forwarded = {};
   bool unpatchedForwards = patched || CallGameMarkerRoutine(&forwarded) == GameMarkerRoutineResult;
-  Saw("FreeLibrary returned %d; %lu ms later the plug-in is %s and the routines %s; drawing %s",
+  Saw("FreeLibrary returned %d; the installer ended %lu ms later; the plug-in is %s and the routines %s; drawing %s",
       freed, waited, mapped ? "mapped" : "unloaded", patched ? "patched" : "untouched",
       patched ? (works ? "works" : "BROKEN") : (unpatchedForwards ? "is the game's" : "BROKEN"));
   Check(plugin != nullptr && freed, "loaded and freed");
+  Check(ended, "the installer ends");
   Check(patched == mapped, "a working plug-in or an unloaded one");
   Check(works && unpatchedForwards, "every record drawn or reaching the game");
   if (enabled) Check(patched, "enabled, it still patches: the installer held the DLL");
@@ -409,7 +406,7 @@ void OtherBuilds(int index) {
   memcpy(checkpointBefore, reinterpret_cast<const void*>(HostDrawCheckpoint), 8);
   CopyPlugin(folder);
   HMODULE plugin = LoadPluginFrom(folder.c_str());
-  bool patched = WaitForPatches(c.patches ? 2000 : 500);
+  bool patched = WaitForPatches(InstallerTimeoutMs);
   bool untouched = memcmp(markerBefore, reinterpret_cast<const void*>(HostDrawMarker), 8) == 0 &&
                    memcmp(checkpointBefore, reinterpret_cast<const void*>(HostDrawCheckpoint), 8) == 0;
   bool settingsWritten = GetFileAttributesA((folder + "\\Glowmarkers.ini").c_str()) != INVALID_FILE_ATTRIBUTES;

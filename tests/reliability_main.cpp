@@ -65,7 +65,7 @@ static HMODULE StartPatchedPlugin() {
   HMODULE plugin = LoadPluginFrom(folder.c_str());
   if (plugin == nullptr) return nullptr;
   ControlPluginClock(plugin);
-  return WaitForPatches(2000) ? plugin : nullptr;
+  return WaitForPatches(InstallerTimeoutMs) ? plugin : nullptr;
 }
 
 HostMarker DrawableMarker() {
@@ -487,7 +487,9 @@ void Soak() {
   int counted = CountPluginAllocations(plugin);
   Check(counted >= 3, "the plug-in's allocation imports are counted");
   pluginAllocations = 0;
-  uintptr_t handlesBefore = NextHandleValue();
+  // The installer has ended (it closes handles and its thread goes as it ends): from here on
+  // only the markers can change what the process holds.
+  long handlesBefore = ProcessHandleCount();
   size_t bytesBefore = CommittedPrivateBytes();
   int drawn = 0;
   for (int i = 0; i < markers; i += 2) {
@@ -495,14 +497,15 @@ void Soak() {
     drawn += CallGameMarkerRoutine(&marker) == 1;
     drawn += CallGameCheckpointRoutine(&checkpoint) == 1;
   }
-  uintptr_t handlesAfter = NextHandleValue();
+  long handlesAfter = ProcessHandleCount();
   size_t bytesAfter = CommittedPrivateBytes();
   long long grown = static_cast<long long>(bytesAfter) - static_cast<long long>(bytesBefore);
-  Saw("%d drawn; next handle value %u -> %u; committed private bytes %u -> %u (%+lld); plug-in allocations %u; state blocks left %d",
-      drawn, static_cast<unsigned>(handlesBefore), static_cast<unsigned>(handlesAfter), static_cast<unsigned>(bytesBefore),
+  Saw("%d drawn; handles %ld -> %ld; committed private bytes %u -> %u (%+lld); plug-in allocations %u; state blocks left %d",
+      drawn, handlesBefore, handlesAfter, static_cast<unsigned>(bytesBefore),
       static_cast<unsigned>(bytesAfter), grown, static_cast<unsigned>(pluginAllocations), static_cast<int>(nullDeviceStateBlocks));
   Check(drawn == markers, "every marker drawn");
   Check(pluginAllocations == 0, "the plug-in allocates nothing per marker");
+  Check(handlesBefore > 0, "the process's handles are counted");
   Check(handlesAfter == handlesBefore, "no handle gained");
   Check(grown <= static_cast<long long>(bound), "private bytes within the bound");
   Check(nullDeviceStateBlocks == 0, "no state block left over");
