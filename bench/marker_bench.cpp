@@ -24,6 +24,7 @@
 #include "render/race_arrow.h"
 #include "render/render_pass.h"
 #include "tests/child_process.h"
+#include "tests/sample_request.h"
 
 namespace {
 
@@ -151,21 +152,7 @@ __attribute__((noinline)) void FloorPass(IDirect3DDevice9* device, const std::ve
   for (int i = 0; i < HostStateWordCount; ++i) hostStateWords()[i] = 0xFFFFFFFF;
 }
 
-MarkerDrawRequest Request(bool race) {
-  MarkerDrawRequest request = {};
-  request.red = 40;
-  request.green = 200;
-  request.blue = 90;
-  request.alpha = 200;
-  request.posX = 10.0f;
-  request.posY = 20.0f;
-  request.posZ = 5.0f;
-  request.size = 4.0f;
-  request.hasArrow = race;
-  request.dirX = 3.0f;
-  request.dirY = 4.0f;
-  return request;
-}
+MarkerDrawRequest Request(bool race) { return SampleRequest(40, 200, 90, 200, race); }
 
 
 // ---- on the real device ----

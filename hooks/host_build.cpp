@@ -31,7 +31,7 @@ bool ReadHostWord(uintptr_t address, uint32_t* value) {
 
 bool IsSupportedHostBuild() {
   uint32_t word;
-  if (ReadHostWord(HostCodeStartAddress, &word) && (word == HostCodeStartUs || word == HostCodeStartUsHoodlum))
+  if (ReadHostWord(HostCodeStartAddress, &word) && (word == HostCodeStartUs || word == HostCodeStartUsJump))
     return true;
   return ReadHostWord(HostBuildWordAddress, &word) && word == HostBuildWordUs;
 }

@@ -9,11 +9,11 @@
 constexpr uintptr_t HostDrawMarker = 0x7223D0;
 constexpr uintptr_t HostDrawCheckpoint = 0x725C00;
 
-// Build signatures of the 1.0 US executable: the first code bytes of the common and of the
-// HOODLUM executable, and a word of the original one.
+// Build signatures of the 1.0 US executable: its first code bytes, in the common executable and
+// in the one whose code starts with a jump, and a word of the original one.
 constexpr uintptr_t HostCodeStartAddress = 0x401000;
 constexpr uint32_t HostCodeStartUs = 0x53EC8B55;
-constexpr uint32_t HostCodeStartUsHoodlum = 0x16197BE9;
+constexpr uint32_t HostCodeStartUsJump = 0x16197BE9;
 constexpr uintptr_t HostBuildWordAddress = 0x82457C;
 constexpr uint32_t HostBuildWordUs = 0x94BF;
 

@@ -7,25 +7,14 @@
 #include "render/glow_rings.h"
 #include "render/holo_math.h"
 #include "render/race_arrow.h"
+#include "tests/sample_request.h"
 
 namespace {
 
 const PluginSettingsRecord NoOverride = {true, true, false, 139, 92, 246};
 
 // The worked example: a red marker of size 4 at (10, 20, 5), full alpha, at tick 0 (breath 0.86).
-MarkerDrawRequest WorkedRequest() {
-  MarkerDrawRequest request = {};
-  request.red = 255;
-  request.alpha = 255;
-  request.posX = 10.0f;
-  request.posY = 20.0f;
-  request.posZ = 5.0f;
-  request.size = 4.0f;
-  request.hasArrow = true;
-  request.dirX = 3.0f;
-  request.dirY = 4.0f;
-  return request;
-}
+MarkerDrawRequest WorkedRequest() { return SampleRequest(255, 0, 0, 255, true); }
 
 MarkerLook WorkedLook() {
   if (!UnitCircle.built) BuildUnitCircle();

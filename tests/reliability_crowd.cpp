@@ -375,7 +375,7 @@ struct BuildCase {
 const BuildCase BuildCases[] = {
     {"another build: no signature", 0, 0, false},
     {"1.0 US, common executable: code starts 55 8B EC 53", HostCodeStartAddress, HostCodeStartUs, true},
-    {"1.0 US, HOODLUM executable: code starts E9 7B 19 16", HostCodeStartAddress, HostCodeStartUsHoodlum, true},
+    {"1.0 US, the executable whose code starts with a jump: E9 7B 19 16", HostCodeStartAddress, HostCodeStartUsJump, true},
     {"1.0 US, original executable: the word at 0x82457C", HostBuildWordAddress, HostBuildWordUs, true},
     {"another build: a near miss of the word at 0x82457C", HostBuildWordAddress, HostBuildWordUs + 1, false},
 };

@@ -13,6 +13,7 @@
 #include "render/race_arrow.h"
 #include "render/render_pass.h"
 #include "tests/recording_device.h"
+#include "tests/sample_request.h"
 
 namespace {
 
@@ -89,21 +90,7 @@ class RenderPass : public testing::Test {
   void ExpectStateWordsUntouched() {
     for (int i = 0; i < HostStateWordCount; ++i) EXPECT_EQ(hostStateWords()[i], 0x1234u + i);
   }
-  static MarkerDrawRequest Request(bool arrow) {
-    MarkerDrawRequest request = {};
-    request.red = 40;
-    request.green = 200;
-    request.blue = 90;
-    request.alpha = 255;
-    request.posX = 10.0f;
-    request.posY = 20.0f;
-    request.posZ = 5.0f;
-    request.size = 4.0f;
-    request.hasArrow = arrow;
-    request.dirX = 3.0f;
-    request.dirY = 4.0f;
-    return request;
-  }
+  static MarkerDrawRequest Request(bool arrow) { return SampleRequest(40, 200, 90, 255, arrow); }
   RecordingDevice* device = nullptr;
 };
 
