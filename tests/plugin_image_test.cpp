@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/game_host.h"
 #include "tests/fresh_game.h"
@@ -44,5 +46,62 @@ TEST(PluginImage, IsA32BitDllThatExportsNothingAndImportsOnlySystemDlls) {
   }
   EXPECT_EQ(imported, (std::set<std::string>{"kernel32.dll", "msvcrt.dll"}));
 }
+
+// What Windows shows on a file's Details tab, read back with the version API.
+std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* name) {
+  void* value = nullptr;
+  UINT length = 0;
+  std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueW(info.data(), key.c_str(), &value, &length) || length == 0) return L"(none)";
+  return static_cast<const wchar_t*>(value);
+}
+
+struct VersionedBinary {
+  const wchar_t* file;
+  DWORD type;
+};
+
+void PrintTo(const VersionedBinary& binary, std::ostream* out) {
+  *out << (binary.type == VFT_DLL ? "Glowmarkers.asi" : "GlowmarkersPreview.exe");
+}
+
+class VersionResource : public testing::TestWithParam<VersionedBinary> {};
+
+TEST_P(VersionResource, CarriesTheBuildsVersion) {
+  const std::string binaries = BinaryFolder();
+  std::wstring folder(binaries.begin(), binaries.end());
+  std::wstring path = folder + L"\\" + GetParam().file;
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  ASSERT_NE(size, 0u) << "no version resource";
+  std::vector<uint8_t> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+
+  const std::string built = GLOWMARKERS_VERSION;
+  const std::wstring version(built.begin(), built.end());
+  EXPECT_EQ(VersionString(info, L"FileVersion"), version);
+  EXPECT_EQ(VersionString(info, L"ProductVersion"), version);
+  EXPECT_EQ(VersionString(info, L"ProductName"), L"Glowmarkers");
+  EXPECT_EQ(VersionString(info, L"OriginalFilename"), GetParam().file);
+  EXPECT_EQ(VersionString(info, L"LegalCopyright"), L"Copyright (c) 2026 The Glowmarkers developers");
+  EXPECT_NE(VersionString(info, L"FileDescription"), L"(none)");
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  unsigned major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(sscanf(built.c_str(), "%u.%u.%u", &major, &minor, &patch), 3);
+  EXPECT_EQ(fixed->dwFileVersionMS, major << 16 | minor);
+  EXPECT_EQ(fixed->dwFileVersionLS, patch << 16);
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwFileType, GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Binaries, VersionResource,
+                         testing::Values(VersionedBinary{L"Glowmarkers.asi", VFT_DLL},
+                                         VersionedBinary{L"GlowmarkersPreview.exe", VFT_APP}),
+                         [](const testing::TestParamInfo<VersionedBinary>& binary) {
+                           return binary.param.type == VFT_DLL ? std::string("Plugin") : std::string("Preview");
+                         });
 
 }  // namespace

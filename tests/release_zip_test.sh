@@ -3,13 +3,26 @@
 # preview from there.
 set -euo pipefail
 build="$1"
+source_dir="$2"
 cmake --build "$build" --target package >/dev/null
 zip=$(ls "$build"/release/Glowmarkers-*-win32.zip)
+version="${zip##*/Glowmarkers-}"
+version="${version%-win32.zip}"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 unzip -q "$zip" -d "$folder"
 
 fail() { echo "release zip: $*"; exit 1; }
+# The checksums beside the zip hold for the zip and for every file in it, and the files beside
+# the zip are the files in it.
+(cd "$build/release" && sha256sum -c --quiet --strict SHA256SUMS) || fail "SHA256SUMS does not match the release"
+[ "$(wc -l < "$build/release/SHA256SUMS")" -eq 6 ] || fail "SHA256SUMS does not list the zip and its five files"
+for f in "$folder"/*; do
+  cmp -s "$f" "$build/release/$(basename "$f")" || fail "$(basename "$f") beside the zip is not the one in it"
+done
+# One version everywhere: the zip's name, the player's README.txt, the changelog's newest section.
+head -n 1 "$folder/README.txt" | grep -q "^Glowmarkers $version " || fail "README.txt does not name version $version"
+[ "$(grep -m 1 '^## ' "$source_dir/CHANGELOG.md")" = "## $version" ] || fail "CHANGELOG.md's first section is not $version"
 for f in Glowmarkers.asi Glowmarkers.ini GlowmarkersPreview.exe README.txt LICENSE.txt; do
   [ -f "$folder/$f" ] || fail "$f is missing"
 done
