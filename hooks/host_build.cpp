@@ -29,9 +29,13 @@ bool ReadHostWord(uintptr_t address, uint32_t* value) {
   return ReadGuarded(reinterpret_cast<const volatile uint32_t*>(address), value);
 }
 
-bool IsSupportedHostBuild() {
+bool HasSupportedBuildSignature(HostWordReader read, void* context) {
   uint32_t word;
-  if (ReadHostWord(HostCodeStartAddress, &word) && (word == HostCodeStartUs || word == HostCodeStartUsJump))
+  if (read(HostCodeStartAddress, &word, context) && (word == HostCodeStartUs || word == HostCodeStartUsJump))
     return true;
-  return ReadHostWord(HostBuildWordAddress, &word) && word == HostBuildWordUs;
+  return read(HostBuildWordAddress, &word, context) && word == HostBuildWordUs;
 }
+
+static bool ReadThisProcess(uintptr_t address, uint32_t* value, void*) { return ReadHostWord(address, value); }
+
+bool IsSupportedHostBuild() { return HasSupportedBuildSignature(ReadThisProcess, nullptr); }

@@ -8,5 +8,10 @@
 // does not, or when the read faults all the same (a peer changed the page meanwhile).
 bool ReadHostWord(uintptr_t address, uint32_t* value);
 
-// True when one of the 1.0 US build signatures is present.
+// True when the words that read finds at the signature addresses name the 1.0 US build; read
+// returns false for an address it cannot read. The settings check reads them from gta_sa.exe.
+typedef bool (*HostWordReader)(uintptr_t address, uint32_t* value, void* context);
+bool HasSupportedBuildSignature(HostWordReader read, void* context);
+
+// True when one of the 1.0 US build signatures is present in this process.
 bool IsSupportedHostBuild();

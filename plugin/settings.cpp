@@ -32,8 +32,13 @@ static_assert(sizeof(SETTINGS_RULE) - 1 == 81, "a rule is 80 characters and its 
 static const wchar_t SettingsSection[] = L"Glowmarkers";
 static const wchar_t SettingsFileName[] = L"\\Glowmarkers.ini";
 
-static int32_t ReadSetting(const wchar_t* key, int32_t fallback) {
-  return static_cast<int32_t>(GetPrivateProfileIntW(SettingsSection, key, fallback, settingsPath));
+const SettingKey SettingKeys[SettingKeyCount] = {
+    {L"Enabled", 1}, {L"ShowRaceArrow", 1}, {L"OverrideRedColor", 1},
+    {L"ColorR", 139}, {L"ColorG", 92},      {L"ColorB", 246},
+};
+
+int32_t ReadSettingValue(const wchar_t* path, const wchar_t* key, int32_t fallback) {
+  return static_cast<int32_t>(GetPrivateProfileIntW(SettingsSection, key, fallback, path));
 }
 
 // folder + name into out, cut to size - 1 characters and always ended, as a bounded formatted
@@ -72,10 +77,16 @@ void LoadSettings(void* module) {
     }
   }
 
-  PluginSettings.Enabled = ReadSetting(L"Enabled", 1) != 0;
-  PluginSettings.ShowRaceArrow = ReadSetting(L"ShowRaceArrow", 1) != 0;
-  PluginSettings.OverrideRedColor = ReadSetting(L"OverrideRedColor", 1) != 0;
-  PluginSettings.ColorR = ClampChannel(ReadSetting(L"ColorR", 139));
-  PluginSettings.ColorG = ClampChannel(ReadSetting(L"ColorG", 92));
-  PluginSettings.ColorB = ClampChannel(ReadSetting(L"ColorB", 246));
+  ReadSettingsFile(settingsPath, &PluginSettings);
+}
+
+void ReadSettingsFile(const wchar_t* path, PluginSettingsRecord* settings) {
+  int32_t value[SettingKeyCount];
+  for (int i = 0; i < SettingKeyCount; ++i) value[i] = ReadSettingValue(path, SettingKeys[i].name, SettingKeys[i].fallback);
+  settings->Enabled = value[0] != 0;
+  settings->ShowRaceArrow = value[1] != 0;
+  settings->OverrideRedColor = value[2] != 0;
+  settings->ColorR = ClampChannel(value[3]);
+  settings->ColorG = ClampChannel(value[4]);
+  settings->ColorB = ClampChannel(value[5]);
 }

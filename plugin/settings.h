@@ -24,3 +24,17 @@ extern wchar_t settingsPath[260];
 
 // Finds the DLL's folder, writes the default file when it is missing and reads the six keys.
 void LoadSettings(void* module);
+
+// The keys of section [Glowmarkers], in the order they are read, with their defaults.
+struct SettingKey {
+  const wchar_t* name;
+  int32_t fallback;
+};
+constexpr int SettingKeyCount = 6;
+extern const SettingKey SettingKeys[SettingKeyCount];
+
+// The six keys of the settings file at path, read and converted as the plug-in does at load
+// (a missing file or key gives its default). The settings check reads them through this too.
+void ReadSettingsFile(const wchar_t* path, PluginSettingsRecord* settings);
+// One key of section [Glowmarkers] as the profile reader returns it, before any conversion.
+int32_t ReadSettingValue(const wchar_t* path, const wchar_t* key, int32_t fallback);

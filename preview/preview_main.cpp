@@ -4,7 +4,9 @@
 //
 //   GlowmarkersPreview.exe [--size WxH]                      a window, animated; F12 saves a PNG
 //   GlowmarkersPreview.exe --out FILE.png [--time SECONDS] [--frames N] [--size WxH]
+//   GlowmarkersPreview.exe --check [FOLDER]                  why the markers may not show there
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "check/folder_check.h"
 #include "hooks/host_game.h"
 #include "host/game_device.h"
 #include "host/game_host.h"
@@ -149,6 +152,11 @@ int RunLive(GameDevice* game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The check takes folder names in any language: the wide command line.
+  int wideCount = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+  if (wide != nullptr && IsCheckCommand(wideCount, wide)) return RunCheckCommand(wideCount, wide);
+
   Options options;
   if (int code = ParseOptions(argc, argv, &options)) return code;
 

@@ -1,0 +1,20 @@
+// The build of a gta_sa.exe on disk: the words at the addresses the plug-in checks in memory,
+// read from the file by mapping each address through the executable's section table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class ExeSignature {
+  UsBuild,   // a 1.0 US signature stands in the file
+  NotFound,  // a sound executable without one: another build, or code unpacked at run time
+  Broken,    // not a 32-bit Windows executable, or cut short
+  Unreadable,
+};
+
+struct ExeSignatureResult {
+  ExeSignature kind;
+  std::wstring why;  // for Broken and Unreadable: what is wrong, in a player's words
+};
+
+ExeSignatureResult ReadExeSignature(const std::wstring& path);

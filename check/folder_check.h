@@ -1,0 +1,21 @@
+// GlowmarkersPreview.exe --check [FOLDER]: why the markers may not show in a game folder. It
+// prints one line for each thing checked and, for each finding, the file it concerns, what is
+// wrong and what to do. It writes nothing and loads no DLL.
+#pragma once
+
+#include <string>
+
+// Exit status of the check: nothing found that keeps Glowmarkers from drawing with the
+// settings as written, something found, or the folder cannot be checked (or bad arguments).
+constexpr int CheckClean = 0;
+constexpr int CheckFound = 1;
+constexpr int CheckCannot = 2;
+
+int CheckGameFolder(const std::wstring& folder);
+
+// True when the program's arguments ask for the check: --check, or a folder as the only
+// argument (a folder dropped onto the program).
+bool IsCheckCommand(int argc, wchar_t** argv);
+// Runs the check the arguments name (the program's own folder without one), then, when the
+// program has a console of its own, waits for Enter so that the player can read the report.
+int RunCheckCommand(int argc, wchar_t** argv);
