@@ -10,21 +10,28 @@
 static std::mutex creating;
 
 std::string RunProcess(const std::string& commandLine, unsigned long* exitCode) {
+  std::wstring wide(commandLine.size() + 1, L'\0');
+  int n = MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  wide.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return RunProcessWide(wide, exitCode);
+}
+
+std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode) {
   HANDLE readEnd, writeEnd;
   CreatePipe(&readEnd, &writeEnd, nullptr, 0);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process = {};
-  std::string mutableLine = commandLine;
+  std::wstring mutableLine = commandLine;
   BOOL created;
   {
     std::lock_guard<std::mutex> lock(creating);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    created = CreateProcessA(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    created = CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   }
   if (!created) {

@@ -5,6 +5,8 @@
 
 // Runs a command line to its end; returns what it printed (stdout and stderr together).
 std::string RunProcess(const std::string& commandLine, unsigned long* exitCode);
+// The same for a command line in any language.
+std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode);
 
 // The full path of the running program, and its folder.
 std::string ProgramPath();
