@@ -2,7 +2,8 @@
 // It loads Glowmarkers.asi from its own folder as an .asi loader does (so the plug-in writes and
 // reads the Glowmarkers.ini beside it), and calls the patched draw routines with real records.
 //
-//   GlowmarkersPreview.exe [--size WxH]                      a window, animated; F12 saves a PNG
+//   GlowmarkersPreview.exe [--size WxH] [--at X,Y]           a window, animated; F12 saves a PNG;
+//                                                            a change to Glowmarkers.ini restarts it
 //   GlowmarkersPreview.exe --out FILE.png [--time SECONDS] [--frames N] [--size WxH]
 //   GlowmarkersPreview.exe --check [FOLDER]                  why the markers may not show there
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "hooks/host_game.h"
 #include "host/game_device.h"
 #include "host/game_host.h"
+#include "preview/live_restart.h"
 #include "preview/png_file.h"
 #include "preview/preview_scene.h"
 
@@ -32,6 +34,8 @@ struct Options {
   std::string out;
   double time = 1.0;
   int frames = 0;
+  bool placed = false;  // --at: where the window stands, as a restarted preview asks
+  int x = 0, y = 0;
 };
 
 int Fail(int code, const char* format, const char* detail) {
@@ -62,6 +66,11 @@ int ParseOptions(int argc, char** argv, Options* options) {
     if (arg == "--size" && value != nullptr) {
       if (!ParseSize(value, &options->width, &options->height))
         return Fail(2, "bad --size '%s': expected WIDTHxHEIGHT, each from 16 to 8192", value);
+      ++i;
+    } else if (arg == "--at" && value != nullptr) {
+      if (sscanf(value, "%d,%d", &options->x, &options->y) != 2)
+        return Fail(2, "bad --at '%s': expected X,Y", value);
+      options->placed = true;
       ++i;
     } else if (arg == "--out" && value != nullptr) {
       options->out = value;
@@ -118,9 +127,14 @@ int RenderToFile(GameDevice* game, const std::string& path, uint32_t tick) {
   return 0;
 }
 
-int RunLive(GameDevice* game) {
+int RunLive(GameDevice* game, const std::string& folder) {
   DWORD start = GetTickCount();
   int saved = 0;
+  std::wstring settings(folder.size(), L'\0');
+  settings.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, folder.c_str(), static_cast<int>(folder.size()), &settings[0],
+                                                          static_cast<int>(settings.size()))));
+  SettingsWatch watch = WatchSettings(settings + L"\\Glowmarkers.ini");
+  DWORD looked = start;
   for (;;) {
     bool save = false;
     MSG message;
@@ -132,6 +146,11 @@ int RunLive(GameDevice* game) {
     }
     if (!IsWindow(game->window)) return 0;
     DWORD frameStart = GetTickCount();
+    // A few looks a second: the new colours show within about a second of the save.
+    if (frameStart - looked >= 250) {
+      looked = frameStart;
+      if (SettingsChangedAndClosed(&watch) && StartFreshPreview(game->window, game->width, game->height)) return 0;
+    }
     DrawPreviewFrame(game, frameStart - start + 1000);
     // Read before Present: a presented back buffer keeps nothing.
     if (save) {
@@ -182,7 +201,10 @@ int main(int argc, char** argv) {
     return Fail(3, "%s", "Glowmarkers did not patch the game's draw routines within a second");
   }
 
-  if (options.out.empty()) return RunLive(&game);
+  if (options.out.empty()) {
+    if (options.placed) SetWindowPos(game.window, nullptr, options.x, options.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return RunLive(&game, folder);
+  }
   if (options.frames == 0) return RenderToFile(&game, options.out, TickAt(options.time));
   for (int n = 0; n < options.frames; ++n) {
     double seconds = options.time + SweepSeconds * n / options.frames;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstring>
 #include <string>
@@ -106,7 +107,7 @@ struct LivePreview {
     if (process.hProcess == nullptr) return;
     if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
     CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    if (process.hThread != nullptr) CloseHandle(process.hThread);
   }
 };
 
@@ -135,12 +136,10 @@ HWND WindowOf(DWORD processId) {
   return search.found;
 }
 
-// Live: a window that animates; F12 saves the current frame, Esc ends it.
-TEST(Preview, LiveWindowSavesAPictureOnF12) {
-  FRESH_GAME();
-  std::string folder = PreviewFolder(true);
+// Starts the live window in folder, with standard handles of its own so that it never holds
+// this test's output open.
+void StartLive(const std::string& folder, LivePreview* live) {
   std::string commandLine = "\"" + folder + "\\GlowmarkersPreview.exe\" --size 320x180";
-  // Its own standard handles, so it never holds this test's output open.
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
@@ -148,30 +147,118 @@ TEST(Preview, LiveWindowSavesAPictureOnF12) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-  LivePreview live;
   ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
-                             &live.process));
+                             &live->process));
   CloseHandle(nul);
+}
+
+// The process's window once it has one; null if none appears within half a minute.
+HWND WaitForWindow(DWORD processId) {
   HWND window = nullptr;
   for (int i = 0; i < 600 && window == nullptr; ++i) {
     Sleep(50);
-    window = WindowOf(live.process.dwProcessId);
+    window = WindowOf(processId);
   }
+  return window;
+}
+
+// F12 until the window has saved its first picture, then Esc; the picture is whole once the
+// process has ended, since the preview ends only after the save it began.
+void SaveOnePictureAndQuit(HWND window, const std::string& saved, HANDLE process) {
+  for (int i = 0; i < 600 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
+    Sleep(50);
+  }
+  PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process, &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+}
+
+// Live: a window that animates; F12 saves the current frame, Esc ends it.
+TEST(Preview, LiveWindowSavesAPictureOnF12) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  LivePreview live;
+  StartLive(folder, &live);
+  HWND window = WaitForWindow(live.process.dwProcessId);
   ASSERT_NE(window, nullptr) << "no preview window";
+  std::string saved = folder + "\\GlowmarkersPreview-001.png";
+  SaveOnePictureAndQuit(window, saved, live.process.hProcess);
+  Image image = Load(saved);
+  EXPECT_EQ(image.width, 320);
+  EXPECT_GT(BrightPixels(image), 100);
+}
+
+// Pixels of the green that the test's settings give the red markers.
+int GreenPixels(const Image& image) {
+  int green = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+    int r = static_cast<unsigned char>(image.rgb[i]), g = static_cast<unsigned char>(image.rgb[i + 1]),
+        b = static_cast<unsigned char>(image.rgb[i + 2]);
+    green += g > 80 && g > r + 40 && g > b + 40;
+  }
+  return green;
+}
+
+// The process that parent started, once there is one.
+DWORD ChildOf(DWORD parent) {
+  for (int i = 0; i < 600; ++i) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    DWORD child = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more && child == 0; more = Process32Next(snapshot, &entry))
+      if (entry.th32ParentProcessID == parent) child = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    if (child != 0) return child;
+    Sleep(50);
+  }
+  return 0;
+}
+
+// A change to the settings file beside the live window shows in a fresh window at the same
+// place and size: the red markers turn from the default colour to the one just saved.
+TEST(Preview, LiveWindowRestartsWithTheSettingsJustSaved) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  LivePreview live;
+  StartLive(folder, &live);
+  HWND window = WaitForWindow(live.process.dwProcessId);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  RECT before;
+  GetWindowRect(window, &before);
   std::string saved = folder + "\\GlowmarkersPreview-001.png";
   for (int i = 0; i < 600 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
     if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
     Sleep(50);
   }
-  Sleep(200);  // the PNG is complete once written; let the writer close it
-  PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(live.process.hProcess, &exitCode);
-  EXPECT_EQ(exitCode, 0u);
-  Image image = Load(saved);
-  EXPECT_EQ(image.width, 320);
-  EXPECT_GT(BrightPixels(image), 100);
+  WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n");
+
+  // The first window ends once its successor is started.
+  ASSERT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0) << "the window did not restart";
+  Image first = Load(saved);
+  ASSERT_TRUE(DeleteFileA(saved.c_str()));
+  DWORD childId = ChildOf(live.process.dwProcessId);
+  ASSERT_NE(childId, 0u) << "no fresh preview process";
+  LivePreview fresh;
+  fresh.process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, childId);
+  ASSERT_NE(fresh.process.hProcess, nullptr);
+  HWND freshWindow = WaitForWindow(childId);
+  ASSERT_NE(freshWindow, nullptr) << "the fresh preview shows no window";
+  RECT after;
+  GetWindowRect(freshWindow, &after);
+  SaveOnePictureAndQuit(freshWindow, saved, fresh.process.hProcess);
+  Image second = Load(saved);
+
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  ASSERT_EQ(second.width, 320);
+  // The scene has green markers of its own; the red ones join them.
+  EXPECT_GT(GreenPixels(second), 2 * GreenPixels(first) + 200) << "the new colour shows (first " << GreenPixels(first) << ")";
 }
 
 struct Refusal {
