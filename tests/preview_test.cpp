@@ -136,22 +136,6 @@ HWND WindowOf(DWORD processId) {
   return search.found;
 }
 
-// Starts the live window in folder, with standard handles of its own so that it never holds
-// this test's output open.
-void StartLive(const std::string& folder, LivePreview* live) {
-  std::string commandLine = "\"" + folder + "\\GlowmarkersPreview.exe\" --size 320x180";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-  ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
-                             &live->process));
-  CloseHandle(nul);
-}
-
 // The process's window once it has one; null if none appears within half a minute.
 HWND WaitForWindow(DWORD processId) {
   HWND window = nullptr;
@@ -162,13 +146,36 @@ HWND WaitForWindow(DWORD processId) {
   return window;
 }
 
-// F12 until the window has saved its first picture, then Esc; the picture is whole once the
-// process has ended, since the preview ends only after the save it began.
-void SaveOnePictureAndQuit(HWND window, const std::string& saved, HANDLE process) {
+// Starts the live window in folder, with standard handles of its own so that it never holds
+// this test's output open, and returns its window (null when none appears).
+HWND StartLive(const std::string& folder, LivePreview* live) {
+  std::string commandLine = "\"" + folder + "\\GlowmarkersPreview.exe\" --size 320x180";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
+                                &live->process);
+  CloseHandle(nul);
+  EXPECT_TRUE(started);
+  return started ? WaitForWindow(live->process.dwProcessId) : nullptr;
+}
+
+// F12 until the window has begun to save its first picture.
+void PressF12Until(HWND window, const std::string& saved) {
   for (int i = 0; i < 600 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
     if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
     Sleep(50);
   }
+}
+
+// F12 until the window has saved its first picture, then Esc; the picture is whole once the
+// process has ended, since the preview ends only after the save it began.
+void SaveOnePictureAndQuit(HWND window, const std::string& saved, HANDLE process) {
+  PressF12Until(window, saved);
   PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
   DWORD exitCode = 1;
@@ -181,8 +188,7 @@ TEST(Preview, LiveWindowSavesAPictureOnF12) {
   FRESH_GAME();
   std::string folder = PreviewFolder(true);
   LivePreview live;
-  StartLive(folder, &live);
-  HWND window = WaitForWindow(live.process.dwProcessId);
+  HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
   std::string saved = folder + "\\GlowmarkersPreview-001.png";
   SaveOnePictureAndQuit(window, saved, live.process.hProcess);
@@ -224,16 +230,12 @@ TEST(Preview, LiveWindowRestartsWithTheSettingsJustSaved) {
   FRESH_GAME();
   std::string folder = PreviewFolder(true);
   LivePreview live;
-  StartLive(folder, &live);
-  HWND window = WaitForWindow(live.process.dwProcessId);
+  HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
   RECT before;
   GetWindowRect(window, &before);
   std::string saved = folder + "\\GlowmarkersPreview-001.png";
-  for (int i = 0; i < 600 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
-    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
-    Sleep(50);
-  }
+  PressF12Until(window, saved);
   WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n");
 
   // The first window ends once its successor is started.
