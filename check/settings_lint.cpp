@@ -107,16 +107,19 @@ size_t EditDistance(const std::wstring& a, const std::wstring& b) {
   return row[b.size()];
 }
 
+// Digits with at most a sign.
+bool AllDigits(const std::wstring& text) {
+  size_t i = text.size() > 0 && (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
+  if (i == text.size()) return false;
+  for (size_t k = i; k < text.size(); ++k)
+    if (text[k] < L'0' || text[k] > L'9') return false;
+  return true;
+}
+
 // A plain whole number as written: digits with at most a sign, within 32 bits.
 bool PlainNumber(const std::wstring& text, long long* value) {
-  size_t i = text.size() > 0 && (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
-  if (i == text.size() || text.size() - i > 11) return false;
-  long long v = 0;
-  for (size_t k = i; k < text.size(); ++k) {
-    if (text[k] < L'0' || text[k] > L'9') return false;
-    v = v * 10 + (text[k] - L'0');
-  }
-  *value = text[0] == L'-' ? -v : v;
+  if (!AllDigits(text) || text.size() > 11) return false;
+  *value = std::stoll(text);
   return *value >= INT_MIN && *value <= INT_MAX;
 }
 
@@ -210,7 +213,9 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
     long long written;
     std::wstring shown = L"\"" + counts->text + L"\"";
     if (!PlainNumber(counts->value, &written))
-      lint.findings.push_back({counts->number, shown + L" is not a plain whole number; Glowmarkers reads it as " + Number(read),
+      lint.findings.push_back({counts->number,
+                               shown + (AllDigits(counts->value) ? L" does not fit in 32 bits" : L" is not a plain whole number") +
+                                   L"; Glowmarkers reads it as " + Number(read),
                                L"write a whole number, say " + std::wstring(name) + L"=" + Number(read)});
     else if (written != read)
       lint.findings.push_back({counts->number, shown + L" is read as " + Number(read) + L", not as written",
