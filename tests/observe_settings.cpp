@@ -8,10 +8,11 @@
 
 static ObservedSettings ObserveLoaded(HMODULE plugin) {
   ObservedSettings seen = {};
-  seen.loaded = plugin != nullptr;
-  if (plugin == nullptr) return seen;
+  // Only once its installer has ended does "not patched" say that it never patches.
+  seen.loaded = plugin != nullptr && InstallerCount() > 0 && WaitForInstallers(InstallerTimeoutMs);
+  if (!seen.loaded) return seen;
   ControlPluginClock(plugin);
-  seen.patched = WaitForPatches(InstallerTimeoutMs);
+  seen.patched = IsRoutinePatched(HostDrawMarker) && IsRoutinePatched(HostDrawCheckpoint);
   if (!seen.patched) return seen;
   RecordingDevice* device = NewRecordingDevice();
   *hostDevice() = DeviceInterface(device);

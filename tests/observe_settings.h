@@ -6,7 +6,7 @@
 #include <string>
 
 struct ObservedSettings {
-  bool loaded;
+  bool loaded;       // the DLL loaded and its installer ran to its end
   bool patched;      // Enabled
   bool arrow;        // ShowRaceArrow: the checkpoint took 16 draws
   uint32_t bodyRgb;  // the floor's colour: 0xFF0000 unless the override replaced red
