@@ -89,7 +89,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
       options->frames = static_cast<int>(frames);
       ++i;
     } else {
-      return Fail(2, "unknown or incomplete argument '%s' (use --out FILE.png, --time SECONDS, --frames N, --size WxH)",
+      return Fail(2, "unknown or incomplete argument '%s' (use --out FILE.png, --time SECONDS, --frames N, --size WxH, or --check [FOLDER])",
                   arg.c_str());
     }
   }
