@@ -100,20 +100,26 @@ void CheckLoader(Report* report) {
 }
 
 
+// The names of the folders in folder.
+std::vector<std::wstring> Subfolders(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = entry.cFileName;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
 // Copies in folder and, with below set, in every folder under it.
 void FindCopies(const std::wstring& root, const std::wstring& relative, bool below, std::vector<std::wstring>* copies) {
   std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
   if (IsFile(folder + L"\\Glowmarkers.asi")) copies->push_back(relative.empty() ? L"Glowmarkers.asi" : relative + L"\\Glowmarkers.asi");
   if (!below) return;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring name = entry.cFileName;
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L"..") continue;
-    FindCopies(root, relative + L"\\" + name, true, copies);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  for (const std::wstring& name : Subfolders(folder)) FindCopies(root, relative + L"\\" + name, true, copies);
 }
 
 std::vector<std::wstring> CheckCopies(Report* report) {
@@ -121,18 +127,9 @@ std::vector<std::wstring> CheckCopies(Report* report) {
   FindCopies(report->folder, L"", false, &copies);
   for (const wchar_t* sub : {L"scripts", L"plugins"})
     if (IsFolder(report->folder + L"\\" + sub)) FindCopies(report->folder, sub, false, &copies);
-  if (IsFolder(report->folder + L"\\modloader")) {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((report->folder + L"\\modloader\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        std::wstring name = entry.cFileName;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
-          FindCopies(report->folder, L"modloader\\" + name, true, &copies);
-      } while (FindNextFileW(find, &entry));
-      FindClose(find);
-    }
-  }
+  // Modloader loads the mods in the folders below it, not files beside it.
+  for (const std::wstring& name : Subfolders(report->folder + L"\\modloader"))
+    FindCopies(report->folder, L"modloader\\" + name, true, &copies);
   if (copies.empty()) {
     Finding(report, L"Glowmarkers.asi",
             L"no copy where .asi loaders look (the game folder, scripts\\, plugins\\, the folders below modloader\\)",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 
 namespace {
@@ -131,7 +132,6 @@ int KeyIndex(const std::wstring& key) {
   return -1;
 }
 
-bool IsColour(int key) { return key >= 3; }
 
 }  // namespace
 
@@ -219,12 +219,12 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
                                L"write a whole number, say " + std::wstring(name) + L"=" + Number(read)});
     else if (written != read)
       lint.findings.push_back({counts->number, shown + L" is read as " + Number(read) + L", not as written",
-                               IsColour(k) ? L"write a value from 0 to 255" : L"write 0 or 1"});
-    if (IsColour(k) && (read < 0 || read > 255))
+                               SettingKeys[k].channel ? L"write a value from 0 to 255" : L"write 0 or 1"});
+    if (SettingKeys[k].channel && (read < 0 || read > 255))
       lint.findings.push_back({counts->number,
                                shown + L" is outside 0..255; Glowmarkers uses " + Number(read < 0 ? 0 : 255),
                                L"write a value from 0 to 255"});
-    if (k == 0 && read == 0)
+    if (wcscmp(name, L"Enabled") == 0 && read == 0)
       lint.findings.push_back({counts->number, L"Enabled=0: Glowmarkers is off here and the game draws its own markers",
                                L"set Enabled=1"});
   }

@@ -33,8 +33,8 @@ static const wchar_t SettingsSection[] = L"Glowmarkers";
 static const wchar_t SettingsFileName[] = L"\\Glowmarkers.ini";
 
 const SettingKey SettingKeys[SettingKeyCount] = {
-    {L"Enabled", 1}, {L"ShowRaceArrow", 1}, {L"OverrideRedColor", 1},
-    {L"ColorR", 139}, {L"ColorG", 92},      {L"ColorB", 246},
+    {L"Enabled", 1, false}, {L"ShowRaceArrow", 1, false}, {L"OverrideRedColor", 1, false},
+    {L"ColorR", 139, true}, {L"ColorG", 92, true},       {L"ColorB", 246, true},
 };
 
 int32_t ReadSettingValue(const wchar_t* path, const wchar_t* key, int32_t fallback) {
@@ -82,11 +82,14 @@ void LoadSettings(void* module) {
 
 void ReadSettingsFile(const wchar_t* path, PluginSettingsRecord* settings) {
   int32_t value[SettingKeyCount];
-  for (int i = 0; i < SettingKeyCount; ++i) value[i] = ReadSettingValue(path, SettingKeys[i].name, SettingKeys[i].fallback);
+  for (int i = 0; i < SettingKeyCount; ++i) {
+    value[i] = ReadSettingValue(path, SettingKeys[i].name, SettingKeys[i].fallback);
+    if (SettingKeys[i].channel) value[i] = ClampChannel(value[i]);
+  }
   settings->Enabled = value[0] != 0;
   settings->ShowRaceArrow = value[1] != 0;
   settings->OverrideRedColor = value[2] != 0;
-  settings->ColorR = ClampChannel(value[3]);
-  settings->ColorG = ClampChannel(value[4]);
-  settings->ColorB = ClampChannel(value[5]);
+  settings->ColorR = value[3];
+  settings->ColorG = value[4];
+  settings->ColorB = value[5];
 }

@@ -29,6 +29,7 @@ void LoadSettings(void* module);
 struct SettingKey {
   const wchar_t* name;
   int32_t fallback;
+  bool channel;  // a colour channel, clamped to 0..255; else a switch, on when not 0
 };
 constexpr int SettingKeyCount = 6;
 extern const SettingKey SettingKeys[SettingKeyCount];

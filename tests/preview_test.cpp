@@ -58,15 +58,19 @@ Image Load(const std::string& path) {
   return image;
 }
 
+// How many pixels of the image pass test(red, green, blue).
+template <typename Test>
+int CountPixels(const Image& image, Test test) {
+  int count = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    count += test(static_cast<unsigned char>(image.rgb[i]), static_cast<unsigned char>(image.rgb[i + 1]),
+                  static_cast<unsigned char>(image.rgb[i + 2]));
+  return count;
+}
+
 // Pixels well above the dark ground: what the markers drew.
 int BrightPixels(const Image& image) {
-  int bright = 0;
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-    int sum = static_cast<unsigned char>(image.rgb[i]) + static_cast<unsigned char>(image.rgb[i + 1]) +
-              static_cast<unsigned char>(image.rgb[i + 2]);
-    bright += sum > 150;
-  }
-  return bright;
+  return CountPixels(image, [](int r, int g, int b) { return r + g + b > 150; });
 }
 
 TEST(Preview, RendersOneFrameDrawnByThePlugin) {
@@ -199,13 +203,7 @@ TEST(Preview, LiveWindowSavesAPictureOnF12) {
 
 // Pixels of the green that the test's settings give the red markers.
 int GreenPixels(const Image& image) {
-  int green = 0;
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-    int r = static_cast<unsigned char>(image.rgb[i]), g = static_cast<unsigned char>(image.rgb[i + 1]),
-        b = static_cast<unsigned char>(image.rgb[i + 2]);
-    green += g > 80 && g > r + 40 && g > b + 40;
-  }
-  return green;
+  return CountPixels(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; });
 }
 
 // The process that parent started, once there is one.
