@@ -97,12 +97,12 @@ std::vector<Submission> PrecomputedDraws(const MarkerDrawRequest& request, uint3
   ColorVertex fan[FloorFanVertices];
   FillFloorDisc(request.posX, request.posY, look, fan);
   draws.push_back({D3DPT_TRIANGLEFAN, 48, std::vector<ColorVertex>(fan, fan + FloorFanVertices)});
-  std::vector<RingSpec> rings(WallBandCount + GlowRingCount + SweepRingCount);
-  WallBandRings(look, rings.data());
-  GlowRingSpecs(look, rings.data() + WallBandCount);
-  int sweeps = SweepRingSpecs(look, rings.data() + WallBandCount + GlowRingCount);
+  std::vector<RingBand> rings(WallBandCount + GlowRingCount + SweepRingCount);
+  WallRingBands(look, rings.data());
+  GlowRingBands(look, rings.data() + WallBandCount);
+  int sweeps = SweepRingBands(look, rings.data() + WallBandCount + GlowRingCount);
   rings.resize(WallBandCount + GlowRingCount + sweeps);
-  for (const RingSpec& ring : rings) {
+  for (const RingBand& ring : rings) {
     ColorVertex strip[RingStripVertices];
     RingStrip(request.posX, request.posY, ring, strip);
     draws.push_back({D3DPT_TRIANGLESTRIP, 96, std::vector<ColorVertex>(strip, strip + RingStripVertices)});
@@ -278,17 +278,10 @@ size_t StackBytesOfOnePass() {
   return stackUsed;
 }
 
-long long FileSize(const char* path) {
+long long FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return -1;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-std::string OwnFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s = path;
-  return s.substr(0, s.rfind('\\'));
 }
 
 
@@ -322,8 +315,7 @@ int RunOnce() {
   Figure("hook-ns", hook.a);
   Figure("direct-ns", hook.b);
 
-  std::string folder = OwnFolder();
-  HMODULE plugin = LoadPluginFrom(folder.c_str());
+  HMODULE plugin = LoadPluginFromWide(OwnFolder().c_str());
   if (plugin == nullptr || !WaitForPatches(InstallerTimeoutMs)) {
     fprintf(stderr, "marker_bench: Glowmarkers.asi beside the benchmark did not load and patch\n");
     return 1;
@@ -352,7 +344,7 @@ int RunOnce() {
   }
   Figure("allocations", pluginAllocations);
   Figure("stack-bytes", static_cast<double>(StackBytesOfOnePass()));
-  Figure("dll-bytes", static_cast<double>(FileSize((folder + "\\Glowmarkers.asi").c_str())));
+  Figure("dll-bytes", static_cast<double>(FileSize(OwnFolder() + L"\\Glowmarkers.asi")));
 
   struct Size { const char* name; UINT width, height; } sizes[] = {{"640x360", 640, 360}, {"160x90", 160, 90}, {"1280x720", 1280, 720}};
   for (const Size& size : sizes) {
@@ -431,12 +423,7 @@ const Row Rows[] = {
 };
 
 int Summarise(int runs) {
-  std::string self;
-  {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    self = path;
-  }
+  std::string self = ProgramPath();
   std::map<std::string, std::vector<double>> values;
   for (int r = 0; r < runs; ++r) {
     unsigned long exitCode = 0;

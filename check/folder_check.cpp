@@ -3,29 +3,15 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cwctype>
 #include <vector>
 
+#include "check/console_text.h"
 #include "check/exe_signature.h"
 #include "check/settings_lint.h"
 
 namespace {
 
-// The report goes to a console as wide text, to a pipe or file as UTF-8.
-void Out(const std::wstring& text) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode, written;
-  std::wstring line = text + L"\n";
-  if (GetConsoleMode(out, &mode)) {
-    WriteConsoleW(out, line.c_str(), static_cast<DWORD>(line.size()), &written, nullptr);
-    return;
-  }
-  int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &bytes[0], n, nullptr, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), stdout);
-  fflush(stdout);
-}
+void Out(const std::wstring& text) { PrintLine(text); }
 
 struct Report {
   std::wstring folder;
@@ -177,21 +163,6 @@ void CheckSettings(Report* report, const std::wstring& copy) {
     Finding(report, file + (f.line > 0 ? L", line " + std::to_wstring(f.line) : L""), f.what, f.todo);
 }
 
-std::wstring OwnFolder() {
-  wchar_t path[32768];
-  DWORD n = GetModuleFileNameW(nullptr, path, 32768);
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.rfind(L'\\'));
-}
-
-// Started by a double click or a drop: the console is this program's alone, and both of its
-// standard handles are that console. Never so under a pipe, a file, a test or CI.
-bool HasOwnConsole() {
-  DWORD processes[2], mode;
-  return GetConsoleProcessList(processes, 2) == 1 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
-}
-
 }  // namespace
 
 int CheckGameFolder(const std::wstring& given) {
@@ -232,20 +203,15 @@ bool IsCheckCommand(int argc, wchar_t** argv) {
   return argc == 2 && wcsncmp(argv[1], L"--", 2) != 0;
 }
 
-int RunCheckCommand(int argc, wchar_t** argv) {
+int RunCheckCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
   int first = wcscmp(argv[1], L"--check") == 0 ? 2 : 1;
   int status;
   if (argc - first > 1) {
     Out(L"cannot check: give one game folder at most (GlowmarkersPreview.exe --check [FOLDER])");
     status = CheckCannot;
   } else {
-    status = CheckGameFolder(argc - first == 1 ? std::wstring(argv[first]) : OwnFolder());
+    status = CheckGameFolder(argc - first == 1 ? std::wstring(argv[first]) : ownFolder);
   }
-  if (HasOwnConsole()) {
-    Out(L"\nPress Enter to close.");
-    wchar_t buffer[16];
-    DWORD read;
-    ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), buffer, 16, &read, nullptr);
-  }
+  if (HasOwnConsole()) WaitForEnter();
   return status;
 }

@@ -16,6 +16,6 @@ int CheckGameFolder(const std::wstring& folder);
 // True when the program's arguments ask for the check: --check, or a folder as the only
 // argument (a folder dropped onto the program).
 bool IsCheckCommand(int argc, wchar_t** argv);
-// Runs the check the arguments name (the program's own folder without one), then, when the
-// program has a console of its own, waits for Enter so that the player can read the report.
-int RunCheckCommand(int argc, wchar_t** argv);
+// Runs the check the arguments name (ownFolder without one), then, when the program has a
+// console of its own, waits for Enter so that the player can read the report.
+int RunCheckCommand(int argc, wchar_t** argv, const std::wstring& ownFolder);

@@ -132,9 +132,7 @@ int KeyIndex(const std::wstring& key) {
   return -1;
 }
 
-
-}  // namespace
-
+// The known key nearest to name (case-insensitive, at most two edits away), or null.
 const wchar_t* LikelySetting(const std::wstring& name) {
   const wchar_t* best = nullptr;
   size_t bestDistance = 3;
@@ -147,6 +145,8 @@ const wchar_t* LikelySetting(const std::wstring& name) {
   }
   return best;
 }
+
+}  // namespace
 
 SettingsLint LintSettingsFile(const std::wstring& path) {
   SettingsLint lint = {};
@@ -219,8 +219,8 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
                                L"write a whole number, say " + std::wstring(name) + L"=" + Number(read)});
     else if (written != read)
       lint.findings.push_back({counts->number, shown + L" is read as " + Number(read) + L", not as written",
-                               SettingKeys[k].channel ? L"write a value from 0 to 255" : L"write 0 or 1"});
-    if (SettingKeys[k].channel && (read < 0 || read > 255))
+                               SettingKeys[k].level != nullptr ? L"write a value from 0 to 255" : L"write 0 or 1"});
+    if (SettingKeys[k].level != nullptr && (read < 0 || read > 255))
       lint.findings.push_back({counts->number,
                                shown + L" is outside 0..255; Glowmarkers uses " + Number(read < 0 ? 0 : 255),
                                L"write a value from 0 to 255"});

@@ -21,6 +21,3 @@ struct SettingsLint {
 };
 
 SettingsLint LintSettingsFile(const std::wstring& path);
-
-// The known key nearest to name (case-insensitive, at most two edits away), or null.
-const wchar_t* LikelySetting(const std::wstring& name);

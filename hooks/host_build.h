@@ -9,7 +9,7 @@
 bool ReadHostWord(uintptr_t address, uint32_t* value);
 
 // True when the words that read finds at the signature addresses name the 1.0 US build; read
-// returns false for an address it cannot read. The settings check reads them from gta_sa.exe.
+// returns false for an address it cannot read. The folder check reads them from gta_sa.exe.
 typedef bool (*HostWordReader)(uintptr_t address, uint32_t* value, void* context);
 bool HasSupportedBuildSignature(HostWordReader read, void* context);
 

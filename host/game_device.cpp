@@ -12,7 +12,18 @@ static GameVector Normal(GameVector a) {
   return {a.x / n, a.y / n, a.z / n};
 }
 
-bool CreateGameDevice(GameDevice* game, UINT width, UINT height, bool visible, bool lockableDepth) {
+typedef IDirect3D9*(WINAPI* Direct3DCreate9Function)(UINT);
+
+static IDirect3D9* CreateDirect3D() {
+  HMODULE d3d9 = LoadLibraryExW(L"d3d9.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (d3d9 == nullptr) return nullptr;
+  Direct3DCreate9Function create =
+      reinterpret_cast<Direct3DCreate9Function>(reinterpret_cast<void*>(GetProcAddress(d3d9, "Direct3DCreate9")));
+  return create != nullptr ? create(D3D_SDK_VERSION) : nullptr;
+}
+
+bool CreateGameDevice(GameDevice* game, UINT width, UINT height, bool visible, bool lockableDepth,
+                      const GameWindowPlace* place) {
   *game = GameDevice{};
   game->width = width;
   game->height = height;
@@ -24,12 +35,13 @@ bool CreateGameDevice(GameDevice* game, UINT width, UINT height, bool visible, b
   RegisterClassA(&windowClass);
   RECT rect = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-  game->window = CreateWindowA("GlowmarkersGameWindow", "Glowmarkers", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+  game->window = CreateWindowA("GlowmarkersGameWindow", "Glowmarkers", WS_OVERLAPPEDWINDOW,
+                               place != nullptr ? place->x : CW_USEDEFAULT, place != nullptr ? place->y : CW_USEDEFAULT,
                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, windowClass.hInstance,
                                nullptr);
   if (game->window == nullptr) return false;
-  if (visible) ShowWindow(game->window, SW_SHOW);
-  game->d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  if (visible) ShowWindow(game->window, place != nullptr && place->maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+  game->d3d = CreateDirect3D();
   if (game->d3d == nullptr) return false;
   D3DPRESENT_PARAMETERS present = {};
   present.BackBufferWidth = width;

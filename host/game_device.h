@@ -22,10 +22,19 @@ struct GameDevice {
   D3DMATRIX projection;
 };
 
-// Creates a window of the given client size (shown when `visible`) and a HAL device on it with
-// a depth buffer; false when either cannot be had. lockableDepth asks for a D16 depth buffer
-// that can be read back.
-bool CreateGameDevice(GameDevice* game, UINT width, UINT height, bool visible, bool lockableDepth);
+// Where a window opens: its outer top-left corner in screen coordinates, and maximised or not.
+struct GameWindowPlace {
+  int x, y;
+  bool maximized;
+};
+
+// Creates a window of the given client size (shown when `visible`, at `place` when one is
+// given) and a HAL device on it with a depth buffer; false when either cannot be had.
+// lockableDepth asks for a D16 depth buffer that can be read back. Direct3D 9 comes from the
+// system folder alone: a d3d9.dll beside the program (an .asi loader, a graphics mod) never
+// runs in it.
+bool CreateGameDevice(GameDevice* game, UINT width, UINT height, bool visible, bool lockableDepth,
+                      const GameWindowPlace* place = nullptr);
 void ReleaseGameDevice(GameDevice* game);
 
 // A camera in the game's right-handed, z-up world, and its perspective, set on the device.

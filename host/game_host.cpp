@@ -156,6 +156,19 @@ bool WaitForPatches(DWORD timeoutMs) {
 
 int InstallerCount() { return installerCount; }
 
+std::wstring OwnProgramPath() {
+  std::wstring path(32768, L'\0');
+  DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+  path.resize(n < path.size() ? n : 0);
+  return path;
+}
+
+std::wstring OwnFolder() {
+  std::wstring path = OwnProgramPath();
+  size_t slash = path.rfind(L'\\');
+  return slash == std::wstring::npos ? path : path.substr(0, slash);
+}
+
 HMODULE LoadPluginFrom(const char* folder) {
   wchar_t wideFolder[MAX_PATH * 4];
   if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wideFolder, MAX_PATH * 4) == 0) return nullptr;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 // What each stand-in routine returns, so a test can tell the game's result from the hook's 1.
 constexpr uint32_t GameMarkerRoutineResult = 0x6D61726B;
@@ -41,6 +42,10 @@ uint32_t CallGameMarkerRoutine(const void* record);
 uint32_t CallGameCheckpointRoutine(const void* record);
 
 bool IsRoutinePatched(uintptr_t routine);
+
+// This program's full path and its folder, in wide characters: a folder in any language.
+std::wstring OwnProgramPath();
+std::wstring OwnFolder();
 
 // Loads folder\Glowmarkers.asi by its full wide path, as an .asi loader does; the narrow form
 // takes a folder in the ANSI code page. The thread the plug-in starts while it loads, its

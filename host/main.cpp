@@ -3,12 +3,13 @@
 // each kind of record ended.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "hooks/host_game.h"
 #include "host/game_host.h"
 
-static void PrintFile(const char* path) {
-  FILE* file = fopen(path, "rb");
+static void PrintFile(const std::wstring& path) {
+  FILE* file = _wfopen(path.c_str(), L"rb");
   if (file == nullptr) {
     printf("  (no file)\n");
     return;
@@ -23,29 +24,26 @@ static void PrintFile(const char* path) {
 }
 
 int main(int argc, char** argv) {
-  char folder[MAX_PATH];
+  std::wstring folder = OwnFolder();
   if (argc >= 3 && strcmp(argv[1], "--folder") == 0) {
-    snprintf(folder, sizeof folder, "%s", argv[2]);
-  } else {
-    GetModuleFileNameA(nullptr, folder, MAX_PATH);
-    char* slash = strrchr(folder, '\\');
-    if (slash != nullptr) *slash = '\0';
+    wchar_t given[MAX_PATH * 4];
+    if (MultiByteToWideChar(CP_ACP, 0, argv[2], -1, given, MAX_PATH * 4) == 0) return 2;
+    folder = given;
   }
 
   PrepareGame();
-  HMODULE plugin = LoadPluginFrom(folder);
+  HMODULE plugin = LoadPluginFromWide(folder.c_str());
   if (plugin == nullptr) {
-    fprintf(stderr, "GameHost: cannot load %s\\Glowmarkers.asi (error %lu)\n", folder, GetLastError());
+    fprintf(stderr, "GameHost: cannot load %ls\\Glowmarkers.asi (error %lu)\n", folder.c_str(), GetLastError());
     return 2;
   }
   DWORD loaded = GetTickCount();
   bool patched = WaitForPatches(InstallerTimeoutMs);
   DWORD waited = GetTickCount() - loaded;
 
-  char settings[MAX_PATH * 2];
-  snprintf(settings, sizeof settings, "%s\\Glowmarkers.ini", folder);
-  printf("Glowmarkers.asi loaded from %s\n", folder);
-  printf("settings file %s:\n", settings);
+  std::wstring settings = folder + L"\\Glowmarkers.ini";
+  printf("Glowmarkers.asi loaded from %ls\n", folder.c_str());
+  printf("settings file %ls:\n", settings.c_str());
   PrintFile(settings);
   printf("marker routine 0x%08X: %s\n", static_cast<unsigned>(HostDrawMarker),
          IsRoutinePatched(HostDrawMarker) ? "patched" : "not patched");

@@ -33,8 +33,12 @@ static const wchar_t SettingsSection[] = L"Glowmarkers";
 static const wchar_t SettingsFileName[] = L"\\Glowmarkers.ini";
 
 const SettingKey SettingKeys[SettingKeyCount] = {
-    {L"Enabled", 1, false}, {L"ShowRaceArrow", 1, false}, {L"OverrideRedColor", 1, false},
-    {L"ColorR", 139, true}, {L"ColorG", 92, true},       {L"ColorB", 246, true},
+    {L"Enabled", 1, &PluginSettingsRecord::Enabled, nullptr},
+    {L"ShowRaceArrow", 1, &PluginSettingsRecord::ShowRaceArrow, nullptr},
+    {L"OverrideRedColor", 1, &PluginSettingsRecord::OverrideRedColor, nullptr},
+    {L"ColorR", 139, nullptr, &PluginSettingsRecord::ColorR},
+    {L"ColorG", 92, nullptr, &PluginSettingsRecord::ColorG},
+    {L"ColorB", 246, nullptr, &PluginSettingsRecord::ColorB},
 };
 
 int32_t ReadSettingValue(const wchar_t* path, const wchar_t* key, int32_t fallback) {
@@ -81,15 +85,11 @@ void LoadSettings(void* module) {
 }
 
 void ReadSettingsFile(const wchar_t* path, PluginSettingsRecord* settings) {
-  int32_t value[SettingKeyCount];
-  for (int i = 0; i < SettingKeyCount; ++i) {
-    value[i] = ReadSettingValue(path, SettingKeys[i].name, SettingKeys[i].fallback);
-    if (SettingKeys[i].channel) value[i] = ClampChannel(value[i]);
+  for (const SettingKey& key : SettingKeys) {
+    int32_t value = ReadSettingValue(path, key.name, key.fallback);
+    if (key.level != nullptr)
+      settings->*key.level = ClampChannel(value);
+    else
+      settings->*key.onOff = value != 0;
   }
-  settings->Enabled = value[0] != 0;
-  settings->ShowRaceArrow = value[1] != 0;
-  settings->OverrideRedColor = value[2] != 0;
-  settings->ColorR = value[3];
-  settings->ColorG = value[4];
-  settings->ColorB = value[5];
 }

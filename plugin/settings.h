@@ -25,17 +25,19 @@ extern wchar_t settingsPath[260];
 // Finds the DLL's folder, writes the default file when it is missing and reads the six keys.
 void LoadSettings(void* module);
 
-// The keys of section [Glowmarkers], in the order they are read, with their defaults.
+// The keys of section [Glowmarkers], in the order they are read, with their defaults and the
+// field each fills: a switch (on when not 0) or a colour channel (clamped to 0..255).
 struct SettingKey {
   const wchar_t* name;
   int32_t fallback;
-  bool channel;  // a colour channel, clamped to 0..255; else a switch, on when not 0
+  bool PluginSettingsRecord::*onOff;     // a switch, or null
+  int32_t PluginSettingsRecord::*level;  // a colour channel, or null
 };
 constexpr int SettingKeyCount = 6;
 extern const SettingKey SettingKeys[SettingKeyCount];
 
 // The six keys of the settings file at path, read and converted as the plug-in does at load
-// (a missing file or key gives its default). The settings check reads them through this too.
+// (a missing file or key gives its default). The folder check reads them through this too.
 void ReadSettingsFile(const wchar_t* path, PluginSettingsRecord* settings);
 // One key of section [Glowmarkers] as the profile reader returns it, before any conversion.
 int32_t ReadSettingValue(const wchar_t* path, const wchar_t* key, int32_t fallback);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "check/console_text.h"
+#include "host/game_host.h"
+
 static void Look(SettingsWatch* watch) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   watch->present = GetFileAttributesExW(watch->path.c_str(), GetFileExInfoStandard, &data) != 0;
@@ -30,16 +33,40 @@ bool SettingsChangedAndClosed(SettingsWatch* watch) {
   return true;
 }
 
+// Where the window stands when it is neither minimised nor maximised, in screen coordinates,
+// and whether it is (or, minimised, comes back) maximised. A minimised window's own rectangle
+// lies far out of sight.
+static bool NormalPlace(HWND window, POINT* topLeft, bool* maximized) {
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(window, &placement)) return false;
+  // The normal position is in work-area coordinates: a taskbar at the top or left moves it.
+  RECT normal = placement.rcNormalPosition;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  LONG dx = 0, dy = 0;
+  if (GetMonitorInfoW(MonitorFromRect(&normal, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    dx = monitor.rcWork.left - monitor.rcMonitor.left;
+    dy = monitor.rcWork.top - monitor.rcMonitor.top;
+  }
+  topLeft->x = normal.left + dx;
+  topLeft->y = normal.top + dy;
+  *maximized = placement.showCmd == SW_SHOWMAXIMIZED ||
+               (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0);
+  return true;
+}
+
 bool StartFreshPreview(HWND window, UINT width, UINT height) {
-  wchar_t program[32768];
-  DWORD n = GetModuleFileNameW(nullptr, program, 32768);
-  if (n == 0 || n >= 32768) return false;
-  RECT place;
-  if (!GetWindowRect(window, &place)) return false;
+  std::wstring program = OwnProgramPath();
+  if (program.empty()) return false;
+  POINT place;
+  bool maximized;
+  if (!NormalPlace(window, &place, &maximized)) return false;
   wchar_t arguments[128];
-  _snwprintf(arguments, 128, L" --size %ux%u --at %ld,%ld", width, height, place.left, place.top);
+  _snwprintf(arguments, 128, L" --size %ux%u --at %ld,%ld%ls", width, height, place.x, place.y,
+             maximized ? L" --maximized" : L"");
   arguments[127] = L'\0';
-  std::wstring commandLine = L"\"" + std::wstring(program) + L"\"" + arguments;
+  std::wstring commandLine = L"\"" + program + L"\"" + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -51,6 +78,6 @@ bool StartFreshPreview(HWND window, UINT width, UINT height) {
     return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  printf("settings changed: a fresh preview shows them\n");
+  PrintLine(L"settings changed: a fresh preview shows them");
   return true;
 }

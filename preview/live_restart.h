@@ -18,6 +18,7 @@ SettingsWatch WatchSettings(const std::wstring& path);
 // True once the file differs from what the watch last saw and no one has it open any more.
 bool SettingsChangedAndClosed(SettingsWatch* watch);
 
-// Starts this program again with the window's place and client size, and the same standard
-// handles and folder; false when it cannot be started.
+// Starts this program again with the window's normal place (maximised if it is or comes back
+// so), its client size, and the same standard handles and folder; false when it cannot be
+// started.
 bool StartFreshPreview(HWND window, UINT width, UINT height);

@@ -8,7 +8,13 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-bool WritePng(const std::string& path, unsigned width, unsigned height, const std::vector<uint32_t>& pixels) {
+#include <cstdio>
+
+static void WriteToFile(void* file, void* data, int size) {
+  fwrite(data, 1, static_cast<size_t>(size), static_cast<FILE*>(file));
+}
+
+bool WritePng(const std::wstring& path, unsigned width, unsigned height, const std::vector<uint32_t>& pixels) {
   if (pixels.size() != static_cast<size_t>(width) * height) return false;
   std::vector<unsigned char> rgb;
   rgb.reserve(pixels.size() * 3);
@@ -17,6 +23,12 @@ bool WritePng(const std::string& path, unsigned width, unsigned height, const st
     rgb.push_back(static_cast<unsigned char>(p >> 8));
     rgb.push_back(static_cast<unsigned char>(p));
   }
-  return stbi_write_png(path.c_str(), static_cast<int>(width), static_cast<int>(height), 3, rgb.data(),
-                        static_cast<int>(width * 3)) != 0;
+  // By its wide path: a folder in any language.
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (file == nullptr) return false;
+  bool written = stbi_write_png_to_func(WriteToFile, file, static_cast<int>(width), static_cast<int>(height), 3, rgb.data(),
+                                        static_cast<int>(width * 3)) != 0;
+  bool failed = ferror(file) != 0;
+  failed = fclose(file) != 0 || failed;
+  return written && !failed;
 }

@@ -1,8 +1,12 @@
 // GlowmarkersPreview.exe: the stand-in game with a small scene, drawn by the real plug-in.
 // It loads Glowmarkers.asi from its own folder as an .asi loader does (so the plug-in writes and
 // reads the Glowmarkers.ini beside it), and calls the patched draw routines with real records.
+// Its folder is often the game folder, which holds .asi loaders and graphics mods under the
+// names of system DLLs: it imports only DLLs that Windows always takes from the system folder,
+// and loads nothing from its own folder but Glowmarkers.asi, by its full path.
 //
-//   GlowmarkersPreview.exe [--size WxH] [--at X,Y]           a window, animated; F12 saves a PNG;
+//   GlowmarkersPreview.exe [--size WxH] [--at X,Y] [--maximized]
+//                                                            a window, animated; F12 saves a PNG;
 //                                                            a change to Glowmarkers.ini restarts it
 //   GlowmarkersPreview.exe --out FILE.png [--time SECONDS] [--frames N] [--size WxH]
 //   GlowmarkersPreview.exe --check [FOLDER]                  why the markers may not show there
@@ -13,12 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
+#include "check/console_text.h"
 #include "check/folder_check.h"
 #include "hooks/host_game.h"
 #include "host/game_device.h"
 #include "host/game_host.h"
+#include "plugin/settings.h"
 #include "preview/live_restart.h"
 #include "preview/png_file.h"
 #include "preview/preview_scene.h"
@@ -31,27 +38,40 @@ const double SweepSeconds = 1.0 / 0.52;
 struct Options {
   unsigned width = 960;
   unsigned height = 540;
-  std::string out;
+  std::wstring out;
   double time = 1.0;
   int frames = 0;
   bool placed = false;  // --at: where the window stands, as a restarted preview asks
-  int x = 0, y = 0;
+  GameWindowPlace place = {0, 0, false};
 };
 
-int Fail(int code, const char* format, const char* detail) {
-  fprintf(stderr, "GlowmarkersPreview: ");
-  fprintf(stderr, format, detail);
-  fprintf(stderr, "\n");
+void Say(const std::wstring& line) { PrintLine(L"GlowmarkersPreview: " + line, true); }
+
+// A bad command line: said where it was typed.
+int Refuse(const std::wstring& message) {
+  Say(message);
+  return 2;
+}
+
+// Why the preview cannot draw. A live window's player may have started it from Explorer, with
+// no console to read, or have just saved settings it cannot draw with: a message box says it
+// too, and a console of the program's own waits for Enter before it closes.
+int Fail(const Options& options, int code, const std::wstring& message) {
+  Say(message);
+  if (options.out.empty()) {
+    MessageBoxW(nullptr, message.c_str(), L"Glowmarkers preview", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    if (HasOwnConsole()) WaitForEnter();
+  }
   return code;
 }
 
-bool ParseSize(const char* text, unsigned* width, unsigned* height) {
-  char* end;
-  unsigned long w = strtoul(text, &end, 10);
-  if (end == text || (*end != 'x' && *end != 'X')) return false;
-  const char* rest = end + 1;
-  unsigned long h = strtoul(rest, &end, 10);
-  if (end == rest || *end != '\0') return false;
+bool ParseSize(const wchar_t* text, unsigned* width, unsigned* height) {
+  wchar_t* end;
+  unsigned long w = wcstoul(text, &end, 10);
+  if (end == text || (*end != L'x' && *end != L'X')) return false;
+  const wchar_t* rest = end + 1;
+  unsigned long h = wcstoul(rest, &end, 10);
+  if (end == rest || *end != L'\0') return false;
   if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
   *width = static_cast<unsigned>(w);
   *height = static_cast<unsigned>(h);
@@ -59,90 +79,90 @@ bool ParseSize(const char* text, unsigned* width, unsigned* height) {
 }
 
 // 0 on success, else the exit code after the message.
-int ParseOptions(int argc, char** argv, Options* options) {
+int ParseOptions(int argc, wchar_t** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (arg == "--size" && value != nullptr) {
+    std::wstring arg = argv[i];
+    const wchar_t* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (arg == L"--size" && value != nullptr) {
       if (!ParseSize(value, &options->width, &options->height))
-        return Fail(2, "bad --size '%s': expected WIDTHxHEIGHT, each from 16 to 8192", value);
+        return Refuse(L"bad --size '" + std::wstring(value) + L"': expected WIDTHxHEIGHT, each from 16 to 8192");
       ++i;
-    } else if (arg == "--at" && value != nullptr) {
-      if (sscanf(value, "%d,%d", &options->x, &options->y) != 2)
-        return Fail(2, "bad --at '%s': expected X,Y", value);
+    } else if (arg == L"--at" && value != nullptr) {
+      if (swscanf(value, L"%d,%d", &options->place.x, &options->place.y) != 2)
+        return Refuse(L"bad --at '" + std::wstring(value) + L"': expected X,Y");
       options->placed = true;
       ++i;
-    } else if (arg == "--out" && value != nullptr) {
+    } else if (arg == L"--maximized") {
+      options->place.maximized = true;
+    } else if (arg == L"--out" && value != nullptr) {
       options->out = value;
       ++i;
-    } else if (arg == "--time" && value != nullptr) {
-      char* end;
-      options->time = strtod(value, &end);
-      if (end == value || *end != '\0' || !(options->time >= 0.0) || options->time > 4000000.0)
-        return Fail(2, "bad --time '%s': expected seconds, 0 or more", value);
+    } else if (arg == L"--time" && value != nullptr) {
+      wchar_t* end;
+      options->time = wcstod(value, &end);
+      if (end == value || *end != L'\0' || !(options->time >= 0.0) || options->time > 4000000.0)
+        return Refuse(L"bad --time '" + std::wstring(value) + L"': expected seconds, 0 or more");
       ++i;
-    } else if (arg == "--frames" && value != nullptr) {
-      char* end;
-      long frames = strtol(value, &end, 10);
-      if (end == value || *end != '\0' || frames < 1 || frames > 1000)
-        return Fail(2, "bad --frames '%s': expected 1 to 1000", value);
+    } else if (arg == L"--frames" && value != nullptr) {
+      wchar_t* end;
+      long frames = wcstol(value, &end, 10);
+      if (end == value || *end != L'\0' || frames < 1 || frames > 1000)
+        return Refuse(L"bad --frames '" + std::wstring(value) + L"': expected 1 to 1000");
       options->frames = static_cast<int>(frames);
       ++i;
     } else {
-      return Fail(2, "unknown or incomplete argument '%s' (use --out FILE.png, --time SECONDS, --frames N, --size WxH, or --check [FOLDER])",
-                  arg.c_str());
+      return Refuse(L"unknown or incomplete argument '" + arg +
+                    L"' (use --out FILE.png, --time SECONDS, --frames N, --size WxH, or --check [FOLDER])");
     }
   }
-  if (options->frames > 0 && options->out.empty()) return Fail(2, "%s", "--frames needs --out");
+  if (options->frames > 0 && options->out.empty()) return Refuse(L"--frames needs --out");
   return 0;
-}
-
-std::string OwnFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  char* slash = strrchr(path, '\\');
-  if (slash != nullptr) *slash = '\0';
-  return path;
 }
 
 uint32_t TickAt(double seconds) { return static_cast<uint32_t>(std::llround(seconds * 1000.0)); }
 
 // FILE.png with frame number n: FILE_003.png.
-std::string FramePath(const std::string& out, int n) {
-  size_t dot = out.rfind('.');
-  size_t slash = out.find_last_of("\\/");
-  std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? out.substr(0, dot) : out;
-  std::string extension = stem.size() < out.size() ? out.substr(stem.size()) : ".png";
-  char number[16];
-  snprintf(number, sizeof number, "_%03d", n);
+std::wstring FramePath(const std::wstring& out, int n) {
+  size_t dot = out.rfind(L'.');
+  size_t slash = out.find_last_of(L"\\/");
+  std::wstring stem = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? out.substr(0, dot) : out;
+  std::wstring extension = stem.size() < out.size() ? out.substr(stem.size()) : L".png";
+  wchar_t number[16];
+  swprintf(number, 16, L"_%03d", n);
   return stem + number + extension;
 }
 
-int RenderToFile(GameDevice* game, const std::string& path, uint32_t tick) {
+int RenderToFile(const Options& options, GameDevice* game, const std::wstring& path, uint32_t tick) {
   int undrawn = DrawPreviewFrame(game, tick);
-  if (undrawn != 0) fprintf(stderr, "GlowmarkersPreview: %d marker(s) were left to the game's routine\n", undrawn);
-  if (!WritePng(path, game->width, game->height, ReadBackPixels(*game)))
-    return Fail(5, "cannot write %s", path.c_str());
-  printf("%s\n", path.c_str());
+  if (undrawn != 0) Say(std::to_wstring(undrawn) + L" marker(s) were left to the game's routine");
+  if (!WritePng(path, game->width, game->height, ReadBackPixels(*game))) return Fail(options, 5, L"cannot write " + path);
+  PrintLine(path);
   return 0;
 }
 
-int RunLive(GameDevice* game, const std::string& folder) {
+// The next picture name that no file has yet: a restarted window never overwrites the pictures
+// taken before.
+std::wstring NextPictureName(int* last) {
+  for (;;) {
+    wchar_t name[64];
+    swprintf(name, 64, L"GlowmarkersPreview-%03d.png", ++*last);
+    if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) return name;
+  }
+}
+
+int RunLive(GameDevice* game, const std::wstring& folder) {
   DWORD start = GetTickCount();
-  int saved = 0;
-  std::wstring settings(folder.size(), L'\0');
-  settings.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, folder.c_str(), static_cast<int>(folder.size()), &settings[0],
-                                                          static_cast<int>(settings.size()))));
-  SettingsWatch watch = WatchSettings(settings + L"\\Glowmarkers.ini");
+  int lastPicture = 0;
+  SettingsWatch watch = WatchSettings(folder + L"\\Glowmarkers.ini");
   DWORD looked = start;
   for (;;) {
     bool save = false;
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return 0;
       if (message.message == WM_KEYDOWN && message.wParam == VK_F12) save = true;
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
     if (!IsWindow(game->window)) return 0;
     DWORD frameStart = GetTickCount();
@@ -154,12 +174,11 @@ int RunLive(GameDevice* game, const std::string& folder) {
     DrawPreviewFrame(game, frameStart - start + 1000);
     // Read before Present: a presented back buffer keeps nothing.
     if (save) {
-      char name[64];
-      snprintf(name, sizeof name, "GlowmarkersPreview-%03d.png", ++saved);
+      std::wstring name = NextPictureName(&lastPicture);
       if (WritePng(name, game->width, game->height, ReadBackPixels(*game)))
-        printf("saved %s\n", name);
+        PrintLine(L"saved " + name);
       else
-        fprintf(stderr, "GlowmarkersPreview: cannot write %s\n", name);
+        Say(L"cannot write " + name);
     }
     game->device->Present(nullptr, nullptr, nullptr, nullptr);
     // About 60 frames a second where the display does not pace presents itself.
@@ -168,47 +187,61 @@ int RunLive(GameDevice* game, const std::string& folder) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // The check takes folder names in any language: the wide command line.
-  int wideCount = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
-  if (wide != nullptr && IsCheckCommand(wideCount, wide)) return RunCheckCommand(wideCount, wide);
-
-  Options options;
-  if (int code = ParseOptions(argc, argv, &options)) return code;
-
-  std::string folder = OwnFolder();
-  std::string plugin = folder + "\\Glowmarkers.asi";
-  if (GetFileAttributesA(plugin.c_str()) == INVALID_FILE_ATTRIBUTES)
-    return Fail(2, "Glowmarkers.asi is missing: put it beside GlowmarkersPreview.exe (%s)", folder.c_str());
+int Preview(const Options& options) {
+  std::wstring folder = OwnFolder();
+  std::wstring plugin = folder + L"\\Glowmarkers.asi";
+  if (GetFileAttributesW(plugin.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return Fail(options, 2, L"Glowmarkers.asi is missing: put it beside GlowmarkersPreview.exe (" + folder + L")");
 
   PrepareGame();
   GameDevice game;
-  if (!CreateGameDevice(&game, options.width, options.height, options.out.empty(), false))
-    return Fail(4, "%s", "no Direct3D 9 device could be created");
+  if (!CreateGameDevice(&game, options.width, options.height, options.out.empty(), false,
+                        options.placed ? &options.place : nullptr))
+    return Fail(options, 4, L"no Direct3D 9 device could be created");
   *hostDevice() = game.device;
   SetPreviewCamera(&game);
 
-  HMODULE module = LoadPluginFrom(folder.c_str());
-  if (module == nullptr) return Fail(2, "cannot load %s", plugin.c_str());
+  HMODULE module = LoadPluginFromWide(folder.c_str());
+  if (module == nullptr) return Fail(options, 2, L"cannot load " + plugin + L" (error " + std::to_wstring(GetLastError()) + L")");
   ControlPluginClock(module);
   if (!WaitForPatches(InstallerTimeoutMs)) {
-    std::string settings = folder + "\\Glowmarkers.ini";
-    if (GetPrivateProfileIntA("Glowmarkers", "Enabled", 1, settings.c_str()) == 0)
-      return Fail(3, "Glowmarkers is disabled (Enabled=0 in %s): set Enabled=1 to preview it", settings.c_str());
-    return Fail(3, "%s", "Glowmarkers did not patch the game's draw routines within a second");
+    // The plug-in's own reading of the file beside it tells why.
+    std::wstring settings = folder + L"\\Glowmarkers.ini";
+    PluginSettingsRecord read;
+    ReadSettingsFile(settings.c_str(), &read);
+    if (!read.Enabled)
+      return Fail(options, 3, L"Glowmarkers is disabled (Enabled=0 in " + settings + L"): set Enabled=1 to preview it");
+    return Fail(options, 3, L"Glowmarkers did not patch the game's draw routines: this copy of Glowmarkers.asi does not "
+                            L"draw in the stand-in game (check the folder with GlowmarkersPreview.exe --check)");
   }
 
-  if (options.out.empty()) {
-    if (options.placed) SetWindowPos(game.window, nullptr, options.x, options.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    return RunLive(&game, folder);
-  }
-  if (options.frames == 0) return RenderToFile(&game, options.out, TickAt(options.time));
+  if (options.out.empty()) return RunLive(&game, folder);
+  if (options.frames == 0) return RenderToFile(options, &game, options.out, TickAt(options.time));
   for (int n = 0; n < options.frames; ++n) {
     double seconds = options.time + SweepSeconds * n / options.frames;
-    if (int code = RenderToFile(&game, FramePath(options.out, n), TickAt(seconds))) return code;
+    if (int code = RenderToFile(options, &game, FramePath(options.out, n), TickAt(seconds))) return code;
   }
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  // Whatever loads after this point comes from the system folder, never from this program's
+  // folder (which may be a game folder full of mods) or the current one.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // Folder names in any language: the wide command line.
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr) return Refuse(L"cannot read the command line");
+  int status;
+  if (IsCheckCommand(argc, argv)) {
+    status = RunCheckCommand(argc, argv, OwnFolder());
+  } else {
+    Options options;
+    status = ParseOptions(argc, argv, &options);
+    if (status == 0) status = Preview(options);
+  }
+  LocalFree(argv);
+  return status;
 }

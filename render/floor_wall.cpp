@@ -24,7 +24,7 @@ static __m128 VertexTail(float z, uint32_t color) {
 // Both vertices of entry i in one packed multiply and add: (c, s, c, s) × (r0, r0, r1, r1) +
 // (px, py, px, py), each lane rounding exactly as the scalar px + r × c would; then one aligned
 // store per vertex.
-static void FillWholeStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]) {
+static void FillWholeStrip(float px, float py, const RingBand& ring, ColorVertex strip[RingStripVertices]) {
   const __m128 radii = _mm_setr_ps(ring.r0, ring.r0, ring.r1, ring.r1);
   const __m128 centre = _mm_setr_ps(px, py, px, py);
   const __m128 tail0 = VertexTail(ring.z0, ring.c0);
@@ -42,7 +42,7 @@ void StartRingStrips(RingStripArray* strip, float px, float py) {
   strip->placed = false;
 }
 
-void FillRingStrip(RingStripArray* strip, const RingSpec& ring) {
+void FillRingStrip(RingStripArray* strip, const RingBand& ring) {
   // By bits: NaN radii compare equal to themselves too, and their x and y are NaN either way.
   uint32_t r0 = BitsOf(ring.r0), r1 = BitsOf(ring.r1);
   if (!(strip->placed && strip->r0Bits == r0 && strip->r1Bits == r1)) {
@@ -60,11 +60,11 @@ void FillRingStrip(RingStripArray* strip, const RingSpec& ring) {
   }
 }
 
-void RingStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]) {
+void RingStrip(float px, float py, const RingBand& ring, ColorVertex strip[RingStripVertices]) {
   FillWholeStrip(px, py, ring, strip);
 }
 
-void DrawRing(IDirect3DDevice9* device, RingStripArray* strip, const RingSpec& ring) {
+void DrawRing(IDirect3DDevice9* device, RingStripArray* strip, const RingBand& ring) {
   FillRingStrip(strip, ring);
   device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, RingStripVertices - 2, strip->vertex, sizeof(ColorVertex));
 }
@@ -89,7 +89,7 @@ void FillFloorDisc(float px, float py, const MarkerLook& look, ColorVertex fan[F
 
 float WallHeight(float radius) { return ClampRange(radius * 8.0f, 16.0f, 26.0f); }
 
-void WallBandRings(const MarkerLook& look, RingSpec bands[WallBandCount]) {
+void WallRingBands(const MarkerLook& look, RingBand bands[WallBandCount]) {
   float wallHeight = WallHeight(look.radius);
   // Adjacent bands share a boundary: each of the seven is computed once.
   float z[WallBandCount + 1];
@@ -98,7 +98,7 @@ void WallBandRings(const MarkerLook& look, RingSpec bands[WallBandCount]) {
     z[k] = look.baseZ + wallHeight * WallBandHeights[k];
     color[k] = PackArgb(TruncToInt(look.alphaScale * WallBandAlphas[k] * look.breath), look.bodyColor);
   }
-  for (int k = 0; k < WallBandCount; ++k) bands[k] = RingSpec{look.radius, z[k], color[k], look.radius, z[k + 1], color[k + 1]};
+  for (int k = 0; k < WallBandCount; ++k) bands[k] = RingBand{look.radius, z[k], color[k], look.radius, z[k + 1], color[k + 1]};
 }
 
 void DrawFloorDisc(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look) {
@@ -108,7 +108,7 @@ void DrawFloorDisc(IDirect3DDevice9* device, const MarkerDrawRequest& request, c
 }
 
 void DrawWallBands(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip) {
-  RingSpec bands[WallBandCount];
-  WallBandRings(look, bands);
-  for (const RingSpec& band : bands) DrawRing(device, strip, band);
+  RingBand bands[WallBandCount];
+  WallRingBands(look, bands);
+  for (const RingBand& band : bands) DrawRing(device, strip, band);
 }

@@ -11,7 +11,7 @@ constexpr int RingStripVertices = 98;
 constexpr int WallBandCount = 6;
 
 // One strip between two circles about the marker's vertical axis.
-struct RingSpec {
+struct RingBand {
   float r0, z0;
   uint32_t c0;  // first circle: radius, height, colour
   float r1, z1;
@@ -30,16 +30,16 @@ struct RingStripArray {
 
 void StartRingStrips(RingStripArray* strip, float px, float py);
 // Vertex 2i on the first circle, 2i + 1 on the second, i = 0..48.
-void FillRingStrip(RingStripArray* strip, const RingSpec& ring);
+void FillRingStrip(RingStripArray* strip, const RingBand& ring);
 // The same into an array of its own.
-void RingStrip(float px, float py, const RingSpec& ring, ColorVertex strip[RingStripVertices]);
+void RingStrip(float px, float py, const RingBand& ring, ColorVertex strip[RingStripVertices]);
 
 // Fills the strip and draws it: one triangle strip of 96 triangles.
-void DrawRing(IDirect3DDevice9* device, RingStripArray* strip, const RingSpec& ring);
+void DrawRing(IDirect3DDevice9* device, RingStripArray* strip, const RingBand& ring);
 
 void FillFloorDisc(float px, float py, const MarkerLook& look, ColorVertex fan[FloorFanVertices]);
 float WallHeight(float radius);
-void WallBandRings(const MarkerLook& look, RingSpec bands[WallBandCount]);
+void WallRingBands(const MarkerLook& look, RingBand bands[WallBandCount]);
 
 void DrawFloorDisc(IDirect3DDevice9* device, const MarkerDrawRequest& request, const MarkerLook& look);
 void DrawWallBands(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip);

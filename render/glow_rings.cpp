@@ -2,7 +2,7 @@
 
 #include "render/holo_math.h"
 
-void GlowRingSpecs(const MarkerLook& look, RingSpec rings[GlowRingCount]) {
+void GlowRingBands(const MarkerLook& look, RingBand rings[GlowRingCount]) {
   float radius = look.radius;
   float rimWidth = ClampRange(radius * 0.075f, 0.07f, 0.24f);
   float rimInner = radius - rimWidth;
@@ -18,20 +18,20 @@ void GlowRingSpecs(const MarkerLook& look, RingSpec rings[GlowRingCount]) {
 
   float rimZ = look.baseZ + 0.012f;
   float haloZ = look.baseZ + 0.006f;
-  rings[0] = RingSpec{rimInner, rimZ, rimInnerColor, radius, rimZ, rimOuterColor};
-  rings[1] = RingSpec{radius, haloZ, haloInnerColor, radius + haloWidth, haloZ, clearEdge};
-  rings[2] = RingSpec{radius, look.baseZ, baseGlowColor, radius, look.baseZ + baseGlowHeight, clearEdge};
+  rings[0] = RingBand{rimInner, rimZ, rimInnerColor, radius, rimZ, rimOuterColor};
+  rings[1] = RingBand{radius, haloZ, haloInnerColor, radius + haloWidth, haloZ, clearEdge};
+  rings[2] = RingBand{radius, look.baseZ, baseGlowColor, radius, look.baseZ + baseGlowHeight, clearEdge};
 }
 
-int SweepRingSpecs(const MarkerLook& look, RingSpec rings[SweepRingCount]) {
+int SweepRingBands(const MarkerLook& look, RingBand rings[SweepRingCount]) {
   if (!(look.sweepFade > 0.02f)) return 0;
   float sweepZ = (look.sweepRise * 0.72f + 0.04f) * look.height + look.baseZ;
   float halfWidth = ClampRange(look.height * 0.045f, 0.07f, 0.18f);
   float sweepRadius = look.radius + 0.01f;
   uint32_t core = PackArgb(TruncToInt(look.alphaScale * 95.0f * look.sweepFade), look.highlightColor);
   uint32_t clearEdge = PackArgb(0, look.bodyColor);
-  rings[0] = RingSpec{sweepRadius, sweepZ - halfWidth, clearEdge, sweepRadius, sweepZ, core};
-  rings[1] = RingSpec{sweepRadius, sweepZ, core, sweepRadius, sweepZ + halfWidth, clearEdge};
+  rings[0] = RingBand{sweepRadius, sweepZ - halfWidth, clearEdge, sweepRadius, sweepZ, core};
+  rings[1] = RingBand{sweepRadius, sweepZ, core, sweepRadius, sweepZ + halfWidth, clearEdge};
   return SweepRingCount;
 }
 
@@ -39,13 +39,13 @@ void DrawGlowRings(IDirect3DDevice9* device, const MarkerLook& look, RingStripAr
   // Additive from here on: each vertex adds its colour, weighted by its alpha.
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-  RingSpec rings[GlowRingCount];
-  GlowRingSpecs(look, rings);
-  for (const RingSpec& ring : rings) DrawRing(device, strip, ring);
+  RingBand rings[GlowRingCount];
+  GlowRingBands(look, rings);
+  for (const RingBand& ring : rings) DrawRing(device, strip, ring);
 }
 
 void DrawSweepRing(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip) {
-  RingSpec rings[SweepRingCount];
-  int count = SweepRingSpecs(look, rings);
+  RingBand rings[SweepRingCount];
+  int count = SweepRingBands(look, rings);
   for (int i = 0; i < count; ++i) DrawRing(device, strip, rings[i]);
 }

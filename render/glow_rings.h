@@ -6,9 +6,9 @@
 constexpr int GlowRingCount = 3;
 constexpr int SweepRingCount = 2;
 
-void GlowRingSpecs(const MarkerLook& look, RingSpec rings[GlowRingCount]);
+void GlowRingBands(const MarkerLook& look, RingBand rings[GlowRingCount]);
 // The two halves of the sweep ring, lower first; 0 while the sweep is too faint to draw.
-int SweepRingSpecs(const MarkerLook& look, RingSpec rings[SweepRingCount]);
+int SweepRingBands(const MarkerLook& look, RingBand rings[SweepRingCount]);
 
 void DrawGlowRings(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip);
 void DrawSweepRing(IDirect3DDevice9* device, const MarkerLook& look, RingStripArray* strip);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/game_host.h"
+
 // Children may be started from several threads at once: each pipe's write end is inheritable
 // only while its own child is created, so no child holds another's pipe open.
 static std::mutex creating;
@@ -55,13 +57,12 @@ std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitC
   return output;
 }
 
-std::string ProgramPath() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return path;
+static std::string Ansi(const std::wstring& text) {
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+  return out;
 }
 
-std::string BinaryFolder() {
-  std::string path = ProgramPath();
-  return path.substr(0, path.rfind('\\'));
-}
+std::string ProgramPath() { return Ansi(OwnProgramPath()); }
+std::string BinaryFolder() { return Ansi(OwnFolder()); }

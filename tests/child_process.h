@@ -8,6 +8,7 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode);
 // The same for a command line in any language.
 std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode);
 
-// The full path of the running program, and its folder.
+// The full path of the running program, and its folder, in the ANSI code page (for the A calls
+// and narrow command lines; the wide forms are OwnProgramPath and OwnFolder of the game host).
 std::string ProgramPath();
 std::string BinaryFolder();

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "hooks/host_game.h"
+#include "host/game_host.h"
 #include "tests/child_process.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -73,21 +75,9 @@ std::string OtherBuildExecutable() { return Executable({{0x1000, 0x400, CodeStar
 
 // ---------- game folders ----------
 
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::string Utf8(const std::wstring& s) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, &out[0], n, nullptr, nullptr);
-  return out;
-}
-
 void Write(const std::wstring& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(file, nullptr) << Utf8(path);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
+  ASSERT_TRUE(WriteWholeFile(path, bytes)) << Utf8(path);
 }
 
 // Every file and folder below root with its size and time: what "changes nothing" compares.
@@ -107,7 +97,7 @@ struct CheckRun {
 
 CheckRun Check(const std::wstring& arguments) {
   CheckRun run;
-  std::wstring program = Widen(BinaryFolder()) + L"\\GlowmarkersPreview.exe";
+  std::wstring program = OwnFolder() + L"\\GlowmarkersPreview.exe";
   run.output = RunProcessWide(L"\"" + program + L"\" " + arguments, &run.exitCode);
   return run;
 }
@@ -122,15 +112,7 @@ std::wstring FreshFolder(const std::wstring& name) {
   return folder;
 }
 
-std::string Plugin() {
-  std::string bytes;
-  FILE* file = fopen((BinaryFolder() + "\\Glowmarkers.asi").c_str(), "rb");
-  char buffer[65536];
-  size_t n;
-  while (file != nullptr && (n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  if (file != nullptr) fclose(file);
-  return bytes;
-}
+std::string Plugin() { return ReadWholeFile(OwnFolder() + L"\\Glowmarkers.asi"); }
 
 // A game folder that the check passes: the 1.0 US executable, the classic loader, one copy in
 // scripts\ with no settings file yet.
@@ -214,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}, nullptr, 1,
                   {"\"ColorR=12abc\" is not a plain whole number; Glowmarkers reads it as 12",
                    "\"ColorG=1.5\" is not a plain whole number; Glowmarkers reads it as 1",
-                   "\"ColorB=0x10\" is not a plain whole number; Glowmarkers reads it as ",
+                   "\"ColorB=0x10\" is not a plain whole number; Glowmarkers reads it as 16",
                    "\"Enabled=4294967297\" does not fit in 32 bits; Glowmarkers reads it as 1"}},
         CheckCase{"KeyTwice", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorB=10\r\ncolorb=20\r\n"}}, {}, nullptr,
                   1, {"line 3: ColorB is given more than once; line 2 counts"}},
@@ -240,9 +222,7 @@ TEST(FolderCheckOf, BadArgumentsCannotBeChecked) {
 // page cannot spell, and the report spells it right.
 TEST(FolderCheckOf, AFolderDroppedOntoTheProgramInAnyLanguage) {
   std::wstring game = FreshFolder(L"\u0418\u0433\u0440\u044B_GTA");
-  char narrow[MAX_PATH];
-  WideCharToMultiByte(CP_ACP, 0, game.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
-  ASSERT_NE(Widen(narrow), game) << "the code page spells the name; this test would show nothing";
+  ASSERT_TRUE(AnsiCannotSpell(game)) << "the code page spells the name; this test would show nothing";
   MakeGoodGame(game);
   auto before = Snapshot(game);
   CheckRun run = Check(L"\"" + game + L"\"");

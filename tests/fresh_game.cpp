@@ -26,24 +26,6 @@ void CopyPluginInto(const std::string& folder) {
   ASSERT_TRUE(CopyFileA(source.c_str(), target.c_str(), FALSE)) << "copy " << source << " to " << target;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::string text;
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  fclose(file);
-  return text;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-  FILE* file = fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  fwrite(text.data(), 1, text.size(), file);
-  fclose(file);
-}
-
 bool InFreshGame() {
   if (!caseFolder.empty()) return true;
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/child_process.h"  // BinaryFolder: where the built Glowmarkers.asi lies
+#include "tests/test_files.h"
 
 // In the test's own process: the folder made for it. Empty in the parent.
 extern std::string caseFolder;
@@ -19,8 +20,6 @@ bool InFreshGame();
 
 // Copies Glowmarkers.asi into folder (made if missing).
 void CopyPluginInto(const std::string& folder);
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text);
 
 // Handles the child's command-line flag; called by main before GoogleTest starts.
 void ParseFreshGameFlag(int argc, char** argv);

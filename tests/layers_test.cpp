@@ -75,8 +75,8 @@ TEST(FloorAndWall, AlphasTruncatedFromScaleAndBreath) {
     FillFloorDisc(10.0f, 20.0f, look, fan);
     EXPECT_EQ(AlphaOf(fan[1].color), c.rim) << c.scale << " " << c.breath;
     EXPECT_EQ(AlphaOf(fan[0].color), c.centre) << c.scale << " " << c.breath;
-    RingSpec bands[WallBandCount];
-    WallBandRings(look, bands);
+    RingBand bands[WallBandCount];
+    WallRingBands(look, bands);
     for (int k = 0; k < WallBandCount; ++k) {
       EXPECT_EQ(AlphaOf(bands[k].c0), c.bands[k]) << "band " << k;
       EXPECT_EQ(AlphaOf(bands[k].c1), c.bands[k + 1]) << "band " << k;
@@ -96,8 +96,8 @@ TEST(WallBands, HeightFollowsRadius) {
   for (const Boundaries& b : boundaries) {
     MarkerLook look = WorkedLook();
     look.radius = b.radius;
-    RingSpec bands[WallBandCount];
-    WallBandRings(look, bands);
+    RingBand bands[WallBandCount];
+    WallRingBands(look, bands);
     for (int k = 0; k < WallBandCount; ++k) {
       EXPECT_NEAR(bands[k].z0, look.baseZ + b.above[k], 2e-6f) << "band " << k;
       EXPECT_NEAR(bands[k].z1, look.baseZ + b.above[k + 1], 2e-6f) << "band " << k;
@@ -109,8 +109,8 @@ TEST(WallBands, HeightFollowsRadius) {
 
 TEST(WallBands, WorkedExampleVertices) {
   MarkerLook look = WorkedLook();
-  RingSpec bands[WallBandCount];
-  WallBandRings(look, bands);
+  RingBand bands[WallBandCount];
+  WallRingBands(look, bands);
   ColorVertex strip[RingStripVertices];
   RingStrip(10.0f, 20.0f, bands[0], strip);
   ExpectVertex(strip[0], 12.0f, 20.0f, 5.035f);
@@ -131,11 +131,11 @@ TEST(WallBands, WorkedExampleVertices) {
 // is computed.
 TEST(RingStrip, EveryVertexIsTheSingleRoundedSum) {
   BuildUnitCircle();
-  const RingSpec rings[] = {{1.85f, 5.047f, 0x33FF0000, 2.0f, 5.047f, 0xC1FF7A09},
+  const RingBand rings[] = {{1.85f, 5.047f, 0x33FF0000, 2.0f, 5.047f, 0xC1FF7A09},
                             {0.35f, -3.0f, 0x01020304, 15.0f, 1e6f, 0xFFFFFFFF},
                             {NAN, 0.0f, 0, 1e-30f, INFINITY, 0x80000000}};
   const float centres[][2] = {{10.0f, 20.0f}, {-1234.567f, 0.001f}, {3e7f, -3e7f}};
-  for (const RingSpec& ring : rings)
+  for (const RingBand& ring : rings)
     for (const auto& centre : centres) {
       ColorVertex strip[RingStripVertices];
       RingStrip(centre[0], centre[1], ring, strip);
@@ -158,7 +158,7 @@ TEST(RingStrip, RefilledStripsHoldWhatAFreshStripHolds) {
   const float radii[][2] = {{2.0f, 2.0f}, {2.0f, 2.0f}, {1.85f, 2.0f}, {2.0f, 2.36f}, {2.0f, 2.0f},
                             {2.0f, 2.0f}, {NAN, NAN}, {NAN, NAN}, {2.36f, 2.0f}};
   for (size_t k = 0; k < sizeof radii / sizeof radii[0]; ++k) {
-    RingSpec ring = {radii[k][0], 1.0f + static_cast<float>(k), 0x11111111u * static_cast<uint32_t>(k),
+    RingBand ring = {radii[k][0], 1.0f + static_cast<float>(k), 0x11111111u * static_cast<uint32_t>(k),
                      radii[k][1], 2.0f * static_cast<float>(k), 0x01010101u * static_cast<uint32_t>(k)};
     ColorVertex alone[RingStripVertices];
     RingStrip(10.0f, 20.0f, ring, alone);
@@ -179,15 +179,15 @@ TEST(GlowRings, SizesFollowRadiusAndHeight) {
     look.height = c.height;
     look.sweepRise = 0.0f;
     look.sweepFade = 1.0f;
-    RingSpec rings[GlowRingCount];
-    GlowRingSpecs(look, rings);
+    RingBand rings[GlowRingCount];
+    GlowRingBands(look, rings);
     EXPECT_FLOAT_EQ(rings[0].r0, c.rimInner) << "radius " << c.radius;
     EXPECT_FLOAT_EQ(rings[0].r1, c.radius);
     EXPECT_FLOAT_EQ(rings[1].r0, c.radius);
     EXPECT_FLOAT_EQ(rings[1].r1, c.haloOuter);
     EXPECT_NEAR(rings[2].z1 - rings[2].z0, c.baseGlow, 1e-6f);  // a difference of two heights near 5
-    RingSpec sweep[SweepRingCount];
-    ASSERT_EQ(SweepRingSpecs(look, sweep), 2);
+    RingBand sweep[SweepRingCount];
+    ASSERT_EQ(SweepRingBands(look, sweep), 2);
     EXPECT_NEAR(sweep[0].z1 - sweep[0].z0, c.halfWidth, 2e-6f);
     EXPECT_NEAR(sweep[1].z1 - sweep[1].z0, c.halfWidth, 2e-6f);
     EXPECT_FLOAT_EQ(sweep[0].r0, c.radius + 0.01f);
@@ -197,13 +197,13 @@ TEST(GlowRings, SizesFollowRadiusAndHeight) {
 TEST(SweepRing, RisesFromBottomToTop) {
   MarkerLook look = WorkedLook();
   look.sweepFade = 1.0f;
-  RingSpec sweep[SweepRingCount];
+  RingBand sweep[SweepRingCount];
   look.sweepRise = 0.0f;
-  ASSERT_EQ(SweepRingSpecs(look, sweep), 2);
+  ASSERT_EQ(SweepRingBands(look, sweep), 2);
   EXPECT_NEAR(sweep[0].z1, look.baseZ + 0.116f, 2e-6f);
   EXPECT_NEAR(sweep[1].z0, look.baseZ + 0.116f, 2e-6f);
   look.sweepRise = 1.0f;
-  ASSERT_EQ(SweepRingSpecs(look, sweep), 2);
+  ASSERT_EQ(SweepRingBands(look, sweep), 2);
   EXPECT_NEAR(sweep[0].z1, look.baseZ + 2.204f, 2e-6f);
 }
 
@@ -211,8 +211,8 @@ TEST(GlowRings, Alphas) {
   struct Case { float scale, breath; uint32_t rimOuter, rimInner, halo, base; } cases[] = {
       {1.0f, 1.0f, 225, 60, 100, 175}, {0.55f, 0.72f, 89, 23, 39, 69}};
   for (const Case& c : cases) {
-    RingSpec rings[GlowRingCount];
-    GlowRingSpecs(WithPulse(c.scale, c.breath), rings);
+    RingBand rings[GlowRingCount];
+    GlowRingBands(WithPulse(c.scale, c.breath), rings);
     EXPECT_EQ(AlphaOf(rings[0].c1), c.rimOuter);
     EXPECT_EQ(AlphaOf(rings[0].c0), c.rimInner);
     EXPECT_EQ(AlphaOf(rings[1].c0), c.halo);
@@ -229,8 +229,8 @@ TEST(SweepRing, CoreAlphaAndVisibility) {
   for (const Case& c : cases) {
     MarkerLook look = WithPulse(c.scale, 1.0f);
     look.sweepFade = c.fade;
-    RingSpec sweep[SweepRingCount];
-    ASSERT_EQ(SweepRingSpecs(look, sweep), c.drawn) << "fade " << c.fade;
+    RingBand sweep[SweepRingCount];
+    ASSERT_EQ(SweepRingBands(look, sweep), c.drawn) << "fade " << c.fade;
     if (c.drawn == 0) continue;
     EXPECT_EQ(sweep[0].c1, sweep[1].c0);
     EXPECT_EQ(AlphaOf(sweep[0].c1), c.core) << "fade " << c.fade << " scale " << c.scale;
@@ -242,8 +242,8 @@ TEST(SweepRing, CoreAlphaAndVisibility) {
 
 TEST(GlowRings, WorkedExampleVertices) {
   MarkerLook look = WorkedLook();
-  RingSpec rings[GlowRingCount];
-  GlowRingSpecs(look, rings);
+  RingBand rings[GlowRingCount];
+  GlowRingBands(look, rings);
   ColorVertex strip[RingStripVertices];
   struct Expect { float x0, z0; uint32_t c0; float x1, z1; uint32_t c1; float y24, y25; } expected[] = {
       {11.85f, 5.047f, 0x33FF0000, 12.0f, 5.047f, 0xC1FF7A09, 21.85f, 22.0f},

@@ -98,7 +98,7 @@ TEST(Preview, FramesAnimateAndTheSettingsFileChangesTheColours) {
   EXPECT_NE(first.rgb, second.rgb) << "the animation moves";
 
   // The red and near-black markers take the configured colour.
-  WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n");
+  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
   run = Preview(folder, "--out \"" + folder + "\\g.png\" --size 160x90 --frames 1");
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   EXPECT_NE(Load(folder + "\\g_000.png").rgb, first.rgb);
@@ -234,7 +234,7 @@ TEST(Preview, LiveWindowRestartsWithTheSettingsJustSaved) {
   GetWindowRect(window, &before);
   std::string saved = folder + "\\GlowmarkersPreview-001.png";
   PressF12Until(window, saved);
-  WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n");
+  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
 
   // The first window ends once its successor is started.
   ASSERT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0) << "the window did not restart";
@@ -278,7 +278,9 @@ TEST_P(PreviewRefuses, WithAClearMessage) {
   FRESH_GAME();
   const Refusal& r = GetParam();
   std::string folder = PreviewFolder(r.withPlugin);
-  if (r.settings != nullptr) WriteWholeFile(folder + "\\Glowmarkers.ini", r.settings);
+  if (r.settings != nullptr) {
+    ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", r.settings));
+  }
   std::string arguments = r.arguments;
   size_t at = arguments.find("FOLDER");
   if (at != std::string::npos) arguments.replace(at, 6, folder);

@@ -15,6 +15,7 @@
 #include "tests/child_process.h"
 #include "tests/observe_settings.h"
 #include "tests/reliability.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -39,25 +40,6 @@ void EncodeJumpAt(uint8_t* out, uintptr_t at, uintptr_t destination) {
 
 void EncodeJump(uint8_t* at, uintptr_t destination) { EncodeJumpAt(at, reinterpret_cast<uintptr_t>(at), destination); }
 
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::string ReadWide(const std::wstring& path) {
-  std::string text;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return "(none)";
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  fclose(file);
-  return text;
-}
-
-void WriteWide(const std::wstring& path, const std::string& text) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  if (file == nullptr) return;
-  fwrite(text.data(), 1, text.size(), file);
-  fclose(file);
-}
 
 // The default settings text as the plug-in stores it: in text mode, every newline as CR LF.
 std::string DefaultSettingsFileText() {
@@ -335,7 +317,7 @@ void EarlyUnload(int index) {
   bool enabled = index == 0;
   Tried("LoadLibrary and FreeLibrary at once, before the installer wakes, with the plug-in %s", enabled ? "enabled" : "disabled");
   CopyPlugin(folder);
-  if (!enabled) WriteWide(Widen(folder) + L"\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n");
+  if (!enabled) WriteWholeFile(Widen(folder) + L"\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n");
   *hostDevice() = NullDevice();
   HMODULE plugin = LoadPluginFrom(folder.c_str());
   BOOL freed = plugin != nullptr && FreeLibrary(plugin);
@@ -424,15 +406,7 @@ namespace {
 
 bool CopyPluginWide(const std::wstring& into) {
   CreateDirectoryW(into.c_str(), nullptr);
-  return CopyFileW((Widen(BinaryFolder()) + L"\\Glowmarkers.asi").c_str(), (into + L"\\Glowmarkers.asi").c_str(), FALSE) != 0;
-}
-
-// True when the ANSI code page cannot spell the name: it comes back as something else.
-bool AnsiCannotSpell(const std::wstring& name) {
-  char narrow[MAX_PATH];
-  wchar_t back[MAX_PATH];
-  int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
-  return n == 0 || MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, MAX_PATH) == 0 || name != back;
+  return CopyFileW((OwnFolder() + L"\\Glowmarkers.asi").c_str(), (into + L"\\Glowmarkers.asi").c_str(), FALSE) != 0;
 }
 
 struct FolderCase {
@@ -479,18 +453,18 @@ void FolderNames(int index) {
     std::wstring sibling = root + L"\\" + c.sibling;
     CreateDirectoryW(sibling.c_str(), nullptr);
     siblingPath = sibling + L"\\Glowmarkers.ini";
-    if (c.ownFile) WriteWide(siblingPath, siblingFile);
+    if (c.ownFile) WriteWholeFile(siblingPath, siblingFile);
   }
-  if (c.ownFile) WriteWide(own + L"\\Glowmarkers.ini", playerFile);
+  if (c.ownFile) WriteWholeFile(own + L"\\Glowmarkers.ini", playerFile);
 
   *hostDevice() = nullptr;
   ObservedSettings seen = ObserveSettingsWide(own);
-  std::string ownText = ReadWide(own + L"\\Glowmarkers.ini");
+  std::string ownText = ReadWholeFile(own + L"\\Glowmarkers.ini");
   std::vector<std::wstring> rootNames = FilesIn(root), ownNames = FilesIn(own);
   std::vector<std::wstring> siblingNames = c.sibling ? FilesIn(root + L"\\" + c.sibling) : std::vector<std::wstring>();
   bool ownFileRight = c.ownFile ? ownText == playerFile : ownText == DefaultSettingsFileText();
   bool siblingRight = c.sibling == nullptr ||
-                      (c.ownFile ? ReadWide(siblingPath) == siblingFile && siblingNames.size() == 1 : siblingNames.empty());
+                      (c.ownFile ? ReadWholeFile(siblingPath) == siblingFile && siblingNames.size() == 1 : siblingNames.empty());
   bool nothingElse = rootNames.size() == (c.sibling ? 2u : 1u) && ownNames.size() == 2;
   Saw("patched %s, arrow %s, body colour %06X; settings file beside the DLL %s; sibling folder %s; %u entries beside the game folders, %u in the DLL's",
       seen.patched ? "yes" : "no", seen.arrow ? "yes" : "no", seen.bodyRgb,

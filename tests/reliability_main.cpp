@@ -23,6 +23,7 @@
 #include "tests/observe_settings.h"
 #include "tests/recording_device.h"
 #include "tests/reliability.h"
+#include "tests/test_files.h"
 
 // ---------- what a case reports ----------
 
@@ -434,9 +435,7 @@ void HostileSettings(int index) {
   if (c.kind == 2) {
     CreateDirectoryA(path.c_str(), nullptr);
   } else {
-    FILE* file = fopen(path.c_str(), "wb");
-    fwrite(c.text.data(), 1, c.text.size(), file);
-    fclose(file);
+    WriteWholeFile(path, c.text);
     if (c.kind == 1) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
   }
 
@@ -449,14 +448,7 @@ void HostileSettings(int index) {
                                                   Clamp255(Reader(path, "ColorG", 92)) << 8 |
                                                   Clamp255(Reader(path, "ColorB", 246)))
                           : 0xFF0000u;
-  std::string after;
-  if (c.kind != 2) {
-    FILE* file = fopen(path.c_str(), "rb");
-    char buffer[65536];
-    size_t n;
-    while (file != nullptr && (n = fread(buffer, 1, sizeof buffer, file)) > 0) after.append(buffer, n);
-    if (file != nullptr) fclose(file);
-  }
+  std::string after = c.kind != 2 ? ReadWholeFile(path) : "";
   bool unchanged = c.kind == 2 ? (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 : after == c.text;
   Saw("loaded %s, patched %s, arrow %s, body colour %06X; the reader says Enabled %d, arrow %d, colour %06X; file %s",
       seen.loaded ? "yes" : "no", seen.patched ? "yes" : "no", seen.arrow ? "yes" : "no", seen.bodyRgb, enabled, arrow,

@@ -133,10 +133,10 @@ std::vector<ColorVertex> ScalarPass(const MarkerDrawRequest& request, uint32_t t
   out.push_back(ColorVertex{px, py, look.baseZ, PackArgb(TruncToInt(look.alphaScale * 28.0f), look.bodyColor)});
   uint32_t rim = PackArgb(TruncToInt(look.alphaScale * 88.0f * look.breath), look.bodyColor);
   for (int i = 0; i < UnitCircleEntries; ++i) out.push_back(ScalarCircleVertex(px, py, look.radius, i, look.baseZ, rim));
-  RingSpec rings[WallBandCount + GlowRingCount + SweepRingCount];
-  WallBandRings(look, rings);
-  GlowRingSpecs(look, rings + WallBandCount);
-  int count = WallBandCount + GlowRingCount + SweepRingSpecs(look, rings + WallBandCount + GlowRingCount);
+  RingBand rings[WallBandCount + GlowRingCount + SweepRingCount];
+  WallRingBands(look, rings);
+  GlowRingBands(look, rings + WallBandCount);
+  int count = WallBandCount + GlowRingCount + SweepRingBands(look, rings + WallBandCount + GlowRingCount);
   for (int k = 0; k < count; ++k)
     for (int i = 0; i < UnitCircleEntries; ++i) {
       out.push_back(ScalarCircleVertex(px, py, rings[k].r0, i, rings[k].z0, rings[k].c0));

@@ -71,7 +71,7 @@ TEST_P(SettingsFile, AppliesWhatTheFileSaysAndNeverChangesIt) {
   FRESH_GAME();
   const FileCase& c = GetParam();
   CopyPluginInto(caseFolder);
-  WriteWholeFile(SettingsPath(), c.text);
+  ASSERT_TRUE(WriteWholeFile(SettingsPath(), c.text));
   Observed seen = Observe(caseFolder);
   EXPECT_EQ(ReadWholeFile(SettingsPath()), c.text);
   EXPECT_EQ(seen.patched, c.patched);
@@ -159,7 +159,7 @@ TEST(Settings, OverlongPathIsCutAndTheCutPathIsUsed) {
   std::filesystem::create_directories(folder);
   CopyPluginInto(folder);
   std::string cutPath = folder + "\\Glowmark";  // 259 characters
-  WriteWholeFile(cutPath, "[Glowmarkers]\r\nColorG=7\r\n");
+  ASSERT_TRUE(WriteWholeFile(cutPath, "[Glowmarkers]\r\nColorG=7\r\n"));
   Observed seen = Observe("\\\\?\\" + folder);
   ASSERT_EQ(ReportedPluginFolder(), folder);
   EXPECT_EQ(ReadWholeFile(cutPath), "[Glowmarkers]\r\nColorG=7\r\n");
