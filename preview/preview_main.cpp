@@ -11,7 +11,6 @@
 //   GlowmarkersPreview.exe --out FILE.png [--time SECONDS] [--frames N] [--size WxH]
 //   GlowmarkersPreview.exe --check [FOLDER]                  why the markers may not show there
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cmath>
 #include <cstdio>
@@ -226,14 +225,12 @@ int Preview(const Options& options) {
 
 }  // namespace
 
-int main() {
-  // Whatever loads after this point comes from the system folder, never from this program's
-  // folder (which may be a game folder full of mods) or the current one.
+// The wide entry point: folder names in any language.
+int wmain(int argc, wchar_t** argv) {
+  // Whatever loads after this point (user32 at its first call, Direct3D 9, the DLLs they need)
+  // comes from the system folder, never from this program's folder, which may be a game folder
+  // full of mods, or the current one.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  // Folder names in any language: the wide command line.
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv == nullptr) return Refuse(L"cannot read the command line");
   int status;
   if (IsCheckCommand(argc, argv)) {
     status = RunCheckCommand(argc, argv, OwnFolder());
@@ -242,6 +239,5 @@ int main() {
     status = ParseOptions(argc, argv, &options);
     if (status == 0) status = Preview(options);
   }
-  LocalFree(argv);
   return status;
 }

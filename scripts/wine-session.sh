@@ -2,43 +2,100 @@
 # pictures, the main job). Wine's server ends as soon as its last program does (Debian's
 # wrapper starts it with -p0), and a program that starts in that moment loses its connection:
 # "wine client error: ... Connection reset by peer", or a crash on its way out. One persistent
-# server in the build's own prefix for the whole script run leaves no such moment; it is
-# stopped when the script ends, however it ends (failure, Ctrl-C).
+# server in the build's own prefix for the whole script run leaves no such moment.
+#
+# Several script runs may share one build (a long run.sh while the tests run): each one that
+# starts signs in, and whichever ends last stops the server and the build's X display, however
+# it ends (failure, Ctrl-C). A run that died without signing out (kill -9) is told from a live
+# one by its process's start time, so a pid that the system has since given to another
+# process does not keep the server up.
 #
 #   wine_session_start BUILD_DIR
 
+# "pid start-time" of a process: the start time (in clock ticks since boot) is what a reused
+# pid does not share.
+wine_session_id() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  # Field 22; the command name in field 2 may hold blanks, so count from its closing ')'.
+  stat="${stat##*) }"
+  # shellcheck disable=SC2086
+  set -- $stat
+  echo "${20}"
+}
+
+# The signed-in runs that still live; the others' entries are removed.
+wine_session_live_users() {
+  local entry pid start count=0
+  for entry in "$wine_session_users"/*; do
+    [ -e "$entry" ] || continue
+    pid="${entry##*/}"
+    start="$(cat "$entry" 2>/dev/null || true)"
+    if [ -n "$start" ] && [ "$(wine_session_id "$pid" 2>/dev/null)" = "$start" ]; then
+      count=$((count + 1))
+    else
+      rm -f "$entry"
+    fi
+  done
+  echo "$count"
+}
+
 wine_session_stop() {
-  if [ -n "${wine_session_owner_file:-}" ]; then
-    "$wine_session_build/wine-run" wineserver -k >/dev/null 2>&1 || true
-    rm -f "$wine_session_owner_file"
-    wine_session_owner_file=""
-  fi
+  [ -n "${wine_session_entry:-}" ] || return 0
+  (
+    flock 9
+    rm -f "$wine_session_entry"
+    if [ "$(wine_session_live_users)" -eq 0 ]; then
+      "$wine_session_build/wine-run" wineserver -k >/dev/null 2>&1 || true
+      local xvfb
+      xvfb="$(cat "$wine_session_build/xvfb.pid" 2>/dev/null || true)"
+      if [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null; then kill "$xvfb" 2>/dev/null || true; fi
+      rm -f "$wine_session_build/xvfb.pid" "$wine_session_build/xvfb.display"
+    fi
+  ) 9>"$wine_session_build/wineserver.lock"
+  wine_session_entry=""
 }
 
 wine_session_start() {
   wine_session_build="$1"
-  local owner_file="$wine_session_build/wineserver.session" owner
-  # Another script run on this build holds a server already (say run.sh while the tests run):
-  # share it, and leave stopping it to that run.
-  owner="$(cat "$owner_file" 2>/dev/null || true)"
-  if [ -n "$owner" ] && [ "$owner" != "$$" ] && kill -0 "$owner" 2>/dev/null; then return 0; fi
+  wine_session_users="$wine_session_build/wineserver.users"
+  mkdir -p "$wine_session_users"
+  local me
+  me="$(wine_session_id $$)"
+  exec 9>"$wine_session_build/wineserver.lock"
+  flock 9
+  if [ "$(wine_session_live_users)" -eq 0 ]; then
+    # No live run holds a server: one left by a run that was killed is stopped first, or the
+    # new one would refuse to start (and "wineserver -w" would wait for it for ever).
+    "$wine_session_build/wine-run" wineserver -k >/dev/null 2>&1 9>&- || true
+    if ! wine_session_start_server; then
+      flock -u 9
+      exec 9>&-
+      return 1
+    fi
+  fi
+  echo "$me" >"$wine_session_users/$$"
+  wine_session_entry="$wine_session_users/$$"
+  flock -u 9
+  exec 9>&-
+  trap wine_session_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+wine_session_start_server() {
   # The prefix and the display are made first (a first run makes the prefix with a server of
   # its own and waits for it to end); then no server may be running when the persistent one
   # starts, or it refuses to.
-  "$wine_session_build/wine-run" cmd /c exit 0 >/dev/null 2>&1 || true
+  "$wine_session_build/wine-run" cmd /c exit 0 >/dev/null 2>&1 </dev/null 9>&- || true
   local try
   for try in 1 2 3 4 5; do
-    "$wine_session_build/wine-run" wineserver -w >/dev/null 2>&1 || true
-    if "$wine_session_build/wine-run" wineserver -p >/dev/null 2>&1; then
+    "$wine_session_build/wine-run" wineserver -w >/dev/null 2>&1 9>&- || true
+    if "$wine_session_build/wine-run" wineserver -p >/dev/null 2>&1 9>&-; then
       # Wine's own services start with the session's first program and live as long as the
       # server, holding that program's output open: start them here, on /dev/null, or the
       # first test's output would never end.
-      "$wine_session_build/wine-run" cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
-      echo "$$" >"$owner_file"
-      wine_session_owner_file="$owner_file"
-      trap wine_session_stop EXIT
-      trap 'exit 130' INT
-      trap 'exit 143' TERM
+      "$wine_session_build/wine-run" cmd /c exit 0 >/dev/null 2>&1 </dev/null 9>&- || true
       return 0
     fi
   done

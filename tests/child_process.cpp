@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 
 #include "host/game_host.h"
@@ -19,6 +20,26 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode) 
 }
 
 std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode) {
+  return RunProcessWide(commandLine, exitCode, {});
+}
+
+std::vector<std::wstring> EnvironmentWith(const std::wstring& name, const std::wstring& value) {
+  std::vector<std::wstring> environment;
+  wchar_t* block = GetEnvironmentStringsW();
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    std::wstring text = entry;
+    if (_wcsnicmp(text.c_str(), (name + L"=").c_str(), name.size() + 1) != 0) environment.push_back(text);
+  }
+  FreeEnvironmentStringsW(block);
+  environment.push_back(name + L"=" + value);
+  return environment;
+}
+
+std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode,
+                           const std::vector<std::wstring>& environment) {
+  std::wstring block;
+  for (const std::wstring& entry : environment) block += entry + L'\0';
+  block += L'\0';
   HANDLE readEnd, writeEnd;
   CreatePipe(&readEnd, &writeEnd, nullptr, 0);
   STARTUPINFOW startup = {};
@@ -33,7 +54,9 @@ std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitC
   {
     std::lock_guard<std::mutex> lock(creating);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    created = CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    created = CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE,
+                             environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                             environment.empty() ? nullptr : &block[0], nullptr, &startup, &process);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   }
   if (!created) {
@@ -43,10 +66,24 @@ std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitC
     return "CreateProcess failed";
   }
   CloseHandle(writeEnd);
+  // Read until the program has ended and what it wrote is read, not until the pipe's end: a
+  // process it started may hold the pipe for longer (Wine starts its desktop process, which
+  // lives as long as the Wine server, with the standard error of the program that first
+  // opens a window).
   std::string output;
   char buffer[4096];
-  DWORD n;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &n, nullptr) && n > 0) output.append(buffer, n);
+  for (bool ended = false;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) break;  // every writer has closed it
+    if (available > 0) {
+      DWORD n = 0;
+      if (!ReadFile(readEnd, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr)) break;
+      output.append(buffer, n);
+      continue;
+    }
+    if (ended) break;
+    ended = WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0;
+  }
   CloseHandle(readEnd);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;

@@ -19,6 +19,20 @@ IMAGE_DATA_DIRECTORY Directory(HMODULE module, int index) {
   return nt->OptionalHeader.DataDirectory[index];
 }
 
+// The DLLs a mapped image imports before it runs, in lower case.
+std::set<std::string> ImportedDlls(HMODULE module) {
+  uint8_t* base = reinterpret_cast<uint8_t*>(module);
+  std::set<std::string> imported;
+  IMAGE_DATA_DIRECTORY imports = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  if (imports.Size == 0) return imported;
+  for (IMAGE_IMPORT_DESCRIPTOR* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
+    std::string name = reinterpret_cast<char*>(base + d->Name);
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    imported.insert(name);
+  }
+  return imported;
+}
+
 TEST(PluginImage, IsA32BitDllThatExportsNothingAndImportsOnlySystemDlls) {
   FRESH_GAME();
   CopyPluginInto(caseFolder);
@@ -37,14 +51,22 @@ TEST(PluginImage, IsA32BitDllThatExportsNothingAndImportsOnlySystemDlls) {
     EXPECT_EQ(table->NumberOfNames, 0u);
   }
 
-  std::set<std::string> imported;
-  IMAGE_DATA_DIRECTORY imports = Directory(plugin, IMAGE_DIRECTORY_ENTRY_IMPORT);
-  for (IMAGE_IMPORT_DESCRIPTOR* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name != 0; ++d) {
-    std::string name = reinterpret_cast<char*>(base + d->Name);
-    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-    imported.insert(name);
-  }
-  EXPECT_EQ(imported, (std::set<std::string>{"kernel32.dll", "msvcrt.dll"}));
+  EXPECT_EQ(ImportedDlls(plugin), (std::set<std::string>{"kernel32.dll", "msvcrt.dll"}));
+}
+
+// The preview runs in game folders, where d3d9.dll, version.dll and the like may be mods:
+// before main it loads only DLLs that Windows always takes from the system folder, and user32,
+// whose own imports would be looked for in the program's folder, only at its first call.
+TEST(PreviewImage, ImportsOnlyKnownDllsAndDelayLoadsUser32) {
+  std::wstring path = OwnFolder() + L"\\GlowmarkersPreview.exe";
+  HMODULE mapped = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(mapped, nullptr);
+  // The handle of a module mapped as a resource has its low bits set.
+  HMODULE image = reinterpret_cast<HMODULE>(reinterpret_cast<uintptr_t>(mapped) & ~static_cast<uintptr_t>(3));
+  EXPECT_EQ(ImportedDlls(image), (std::set<std::string>{"kernel32.dll", "msvcrt.dll"}));
+  FreeLibrary(mapped);
+  std::string bytes = ReadWholeFile(path);
+  EXPECT_NE(bytes.find("user32.dll"), std::string::npos) << "the delay-load import names user32.dll";
 }
 
 // What Windows shows on a file's Details tab, read back with the version API.
@@ -68,9 +90,7 @@ void PrintTo(const VersionedBinary& binary, std::ostream* out) {
 class VersionResource : public testing::TestWithParam<VersionedBinary> {};
 
 TEST_P(VersionResource, CarriesTheBuildsVersion) {
-  const std::string binaries = BinaryFolder();
-  std::wstring folder(binaries.begin(), binaries.end());
-  std::wstring path = folder + L"\\" + GetParam().file;
+  std::wstring path = OwnFolder() + L"\\" + GetParam().file;
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   ASSERT_NE(size, 0u) << "no version resource";
@@ -78,7 +98,7 @@ TEST_P(VersionResource, CarriesTheBuildsVersion) {
   ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
 
   const std::string built = GLOWMARKERS_VERSION;
-  const std::wstring version(built.begin(), built.end());
+  const std::wstring version = Widen(built);
   EXPECT_EQ(VersionString(info, L"FileVersion"), version);
   EXPECT_EQ(VersionString(info, L"ProductVersion"), version);
   EXPECT_EQ(VersionString(info, L"ProductName"), L"Glowmarkers");

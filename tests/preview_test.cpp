@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/fresh_game.h"
 
@@ -102,6 +103,51 @@ TEST(Preview, FramesAnimateAndTheSettingsFileChangesTheColours) {
   run = Preview(folder, "--out \"" + folder + "\\g.png\" --size 160x90 --frames 1");
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   EXPECT_NE(Load(folder + "\\g_000.png").rgb, first.rgb);
+}
+
+// Names under which game folders hold .asi loaders and graphics mods, and DLLs that system DLLs
+// load in turn, which Wine (unlike Windows) looks for in the program's folder first.
+const char* const GameFolderDlls[] = {
+    "d3d9", "d3d8", "d3d10", "d3d11", "d3d12", "dxgi", "ddraw", "dinput", "dinput8", "dsound", "msacm32", "msvfw32",
+    "version", "wininet", "winmm", "winhttp", "xlive", "binkw32", "bink2w32", "vorbisFile", "xinput1_1", "xinput1_2",
+    "xinput1_3", "xinput1_4", "xinput9_1_0", "xinputuap", "imm32", "shlwapi", "uxtheme", "opengl32", "wined3d"};
+
+// Windows takes a DLL that is not a known DLL from the program's folder first; Wine prefers its
+// own unless told otherwise. Told so, with each name beside the program.
+std::vector<std::wstring> PreferringTheFolderDlls() {
+  wchar_t current[4096] = L"";
+  GetEnvironmentVariableW(L"WINEDLLOVERRIDES", current, 4096);
+  std::wstring names;
+  for (const char* name : GameFolderDlls) names += (names.empty() ? L"" : L",") + Widen(name);
+  return EnvironmentWith(L"WINEDLLOVERRIDES", std::wstring(current) + (current[0] ? L";" : L"") + names + L"=n,b");
+}
+
+std::vector<std::string> LoadedStubs(const std::string& folder) {
+  std::vector<std::string> loaded;
+  for (const char* name : GameFolderDlls)
+    if (GetFileAttributesA((folder + "\\" + name + ".dll.loaded").c_str()) != INVALID_FILE_ATTRIBUTES) loaded.push_back(name);
+  return loaded;
+}
+
+// The preview in a game folder full of mods: neither the check nor a picture runs any of them.
+TEST(Preview, RunsNothingOfTheGameFolder) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  for (const char* name : GameFolderDlls)
+    ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\load_marker.dll").c_str(), (folder + "\\" + name + ".dll").c_str(), FALSE));
+  std::vector<std::wstring> environment = PreferringTheFolderDlls();
+  std::wstring program = L"\"" + Widen(folder) + L"\\GlowmarkersPreview.exe\" ";
+
+  unsigned long exitCode = 0;
+  std::string output = RunProcessWide(program + L"--check \"" + Widen(folder) + L"\"", &exitCode, environment);
+  EXPECT_EQ(exitCode, 1u) << output;  // no gta_sa.exe here
+  EXPECT_EQ(LoadedStubs(folder), std::vector<std::string>{}) << "loaded by the check";
+  EXPECT_EQ(GetFileAttributesA((folder + "\\Glowmarkers.ini").c_str()), INVALID_FILE_ATTRIBUTES) << "the check ran the plug-in";
+
+  output = RunProcessWide(program + L"--out \"" + Widen(folder) + L"\\shot.png\" --size 160x90", &exitCode, environment);
+  ASSERT_EQ(exitCode, 0u) << output;
+  EXPECT_EQ(LoadedStubs(folder), std::vector<std::string>{}) << "loaded by the preview";
+  EXPECT_GT(BrightPixels(Load(folder + "\\shot.png")), 100);
 }
 
 // The live preview's process, ended whatever way the test leaves.
