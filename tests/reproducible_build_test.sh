@@ -1,17 +1,45 @@
 #!/usr/bin/env bash
-# The same bytes from the same source: the plug-in built again in another build folder, with
-# another path and at another time, is byte for byte the one the tests use.
+# The same bytes from the same source: a copy of the source at another path, built in another
+# build folder at another time, gives the release that this build gives, byte for byte: the
+# plug-in, the preview, the default settings file, the texts and the zip.
 set -euo pipefail
 source_dir="$1"
 build="$2"
-other="$(mktemp -d /tmp/glowmarkers-second-build.XXXXXX)/a longer folder"
-trap 'rm -rf "$(dirname "$other")"' EXIT
-cmake -S "$source_dir" -B "$other" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-i686.cmake" \
-  -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$other" --target Glowmarkers >/dev/null
-if ! cmp "$build/bin/Glowmarkers.asi" "$other/bin/Glowmarkers.asi"; then
-  echo "reproducible build: Glowmarkers.asi differs between $build and a second build folder"
-  cmp -l "$build/bin/Glowmarkers.asi" "$other/bin/Glowmarkers.asi" | head -n 10
-  exit 1
+work="$(mktemp -d /tmp/glowmarkers-second-build.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+other_source="$work/another source folder"
+other_build="$work/a longer build folder"
+
+# The files of the source as they stand in the working tree (a change not yet committed
+# included), at another path.
+mkdir -p "$other_source"
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$source_dir" && git ls-files -z --cached | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
+    tar -xf - -C "$other_source"
+else
+  (cd "$source_dir" && tar --exclude=./build -cf - .) | tar -xf - -C "$other_source"
 fi
+
+# One time for both zips: the copy is no git checkout.
+epoch="${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1797724800)}"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+
+SOURCE_DATE_EPOCH="$epoch" bash "$source_dir/scripts/package-zip.sh" "$source_dir" "$work/first release" "$version" \
+  "$build/bin/Glowmarkers.asi" "$build/bin/GlowmarkersPreview.exe" "$build/default-settings/Glowmarkers.ini" \
+  "$build/release-files/README.txt" "$build/release-files/LICENSE.txt" >/dev/null
+
+# The second build runs its plug-in (for the default settings file) in this build's Wine.
+cmake -S "$other_source" -B "$other_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$other_source/cmake/mingw-i686.cmake" \
+  -DBUILD_TESTING=OFF -DGLOWMARKERS_WINE_HOME="$build" >/dev/null
+SOURCE_DATE_EPOCH="$epoch" cmake --build "$other_build" --target package >/dev/null
+
+failed=0
+for file in "Glowmarkers-$version-win32.zip" Glowmarkers.asi GlowmarkersPreview.exe Glowmarkers.ini README.txt LICENSE.txt; do
+  if ! cmp -s "$work/first release/$file" "$other_build/release/$file"; then
+    echo "reproducible build: $file differs between $build and a second build of a copy of the source"
+    cmp -l "$work/first release/$file" "$other_build/release/$file" | head -n 5 || true
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || { echo "0 passed, 1 failed"; exit 1; }
 echo "1 passed, 0 failed"
