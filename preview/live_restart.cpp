@@ -33,38 +33,25 @@ bool SettingsChangedAndClosed(SettingsWatch* watch) {
   return true;
 }
 
-// Where the window stands when it is neither minimised nor maximised, in screen coordinates,
-// and whether it is (or, minimised, comes back) maximised. A minimised window's own rectangle
-// lies far out of sight.
-static bool NormalPlace(HWND window, POINT* topLeft, bool* maximized) {
-  WINDOWPLACEMENT placement = {};
-  placement.length = sizeof placement;
-  if (!GetWindowPlacement(window, &placement)) return false;
-  // The normal position is in work-area coordinates: a taskbar at the top or left moves it.
-  RECT normal = placement.rcNormalPosition;
-  MONITORINFO monitor = {};
-  monitor.cbSize = sizeof monitor;
-  LONG dx = 0, dy = 0;
-  if (GetMonitorInfoW(MonitorFromRect(&normal, MONITOR_DEFAULTTONEAREST), &monitor)) {
-    dx = monitor.rcWork.left - monitor.rcMonitor.left;
-    dy = monitor.rcWork.top - monitor.rcMonitor.top;
-  }
-  topLeft->x = normal.left + dx;
-  topLeft->y = normal.top + dy;
-  *maximized = placement.showCmd == SW_SHOWMAXIMIZED ||
-               (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0);
-  return true;
+void FollowNormalPlace(HWND window, POINT* normal) {
+  RECT rect;
+  if (!IsIconic(window) && !IsZoomed(window) && GetWindowRect(window, &rect)) *normal = POINT{rect.left, rect.top};
 }
 
-bool StartFreshPreview(HWND window, UINT width, UINT height) {
+// Maximised now, or minimised from a maximised window (it comes back maximised).
+static bool Maximized(HWND window) {
+  if (IsZoomed(window)) return true;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  return IsIconic(window) && GetWindowPlacement(window, &placement) && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
+}
+
+bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal) {
   std::wstring program = OwnProgramPath();
   if (program.empty()) return false;
-  POINT place;
-  bool maximized;
-  if (!NormalPlace(window, &place, &maximized)) return false;
   wchar_t arguments[128];
-  _snwprintf(arguments, 128, L" --size %ux%u --at %ld,%ld%ls", width, height, place.x, place.y,
-             maximized ? L" --maximized" : L"");
+  _snwprintf(arguments, 128, L" --size %ux%u --at %ld,%ld%ls", width, height, normal.x, normal.y,
+             Maximized(window) ? L" --maximized" : L"");
   arguments[127] = L'\0';
   std::wstring commandLine = L"\"" + program + L"\"" + arguments;
   STARTUPINFOW startup = {};

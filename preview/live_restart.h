@@ -18,7 +18,12 @@ SettingsWatch WatchSettings(const std::wstring& path);
 // True once the file differs from what the watch last saw and no one has it open any more.
 bool SettingsChangedAndClosed(SettingsWatch* watch);
 
-// Starts this program again with the window's normal place (maximised if it is or comes back
-// so), its client size, and the same standard handles and folder; false when it cannot be
-// started.
-bool StartFreshPreview(HWND window, UINT width, UINT height);
+// Keeps normal at the window's outer top-left corner while it is neither minimised nor
+// maximised: where it stands when the player restores it. (A minimised window stands far out
+// of sight, and Wine reports no normal place of a window maximised from outside.)
+void FollowNormalPlace(HWND window, POINT* normal);
+
+// Starts this program again with its window at normal (maximised if the window is, or comes
+// back so), the client size, and the same standard handles and folder; false when it cannot
+// be started.
+bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal);

@@ -154,6 +154,8 @@ int RunLive(GameDevice* game, const std::wstring& folder) {
   int lastPicture = 0;
   SettingsWatch watch = WatchSettings(folder + L"\\Glowmarkers.ini");
   DWORD looked = start;
+  POINT normal = {0, 0};
+  FollowNormalPlace(game->window, &normal);
   for (;;) {
     bool save = false;
     MSG message;
@@ -164,11 +166,12 @@ int RunLive(GameDevice* game, const std::wstring& folder) {
       DispatchMessageW(&message);
     }
     if (!IsWindow(game->window)) return 0;
+    FollowNormalPlace(game->window, &normal);
     DWORD frameStart = GetTickCount();
     // A few looks a second: the new colours show within about a second of the save.
     if (frameStart - looked >= 250) {
       looked = frameStart;
-      if (SettingsChangedAndClosed(&watch) && StartFreshPreview(game->window, game->width, game->height)) return 0;
+      if (SettingsChangedAndClosed(&watch) && StartFreshPreview(game->window, game->width, game->height, normal)) return 0;
     }
     DrawPreviewFrame(game, frameStart - start + 1000);
     // Read before Present: a presented back buffer keeps nothing.

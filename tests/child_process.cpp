@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <cwchar>
 #include <mutex>
 
 #include "host/game_host.h"
@@ -20,26 +19,6 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode) 
 }
 
 std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode) {
-  return RunProcessWide(commandLine, exitCode, {});
-}
-
-std::vector<std::wstring> EnvironmentWith(const std::wstring& name, const std::wstring& value) {
-  std::vector<std::wstring> environment;
-  wchar_t* block = GetEnvironmentStringsW();
-  for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
-    std::wstring text = entry;
-    if (_wcsnicmp(text.c_str(), (name + L"=").c_str(), name.size() + 1) != 0) environment.push_back(text);
-  }
-  FreeEnvironmentStringsW(block);
-  environment.push_back(name + L"=" + value);
-  return environment;
-}
-
-std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode,
-                           const std::vector<std::wstring>& environment) {
-  std::wstring block;
-  for (const std::wstring& entry : environment) block += entry + L'\0';
-  block += L'\0';
   HANDLE readEnd, writeEnd;
   CreatePipe(&readEnd, &writeEnd, nullptr, 0);
   STARTUPINFOW startup = {};
@@ -54,9 +33,7 @@ std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitC
   {
     std::lock_guard<std::mutex> lock(creating);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    created = CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE,
-                             environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
-                             environment.empty() ? nullptr : &block[0], nullptr, &startup, &process);
+    created = CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   }
   if (!created) {

@@ -201,8 +201,10 @@ __asm__(
     "  call _HeldThreadFinish@4\n");
 extern "C" void HeldThreadReturn();
 
-// Spins until it is suspended and sent elsewhere.
+// Says it runs, then spins until it is suspended and sent elsewhere.
+volatile LONG spinning;
 DWORD WINAPI Spin(LPVOID) {
+  InterlockedExchange(&spinning, 1);
   for (volatile int forever = 1; forever;) {
   }
   return 1;
@@ -217,9 +219,11 @@ TEST(InstallDetour, ThreadStoppedInsideTheReplacedBytesFinishesThroughTheTrampol
   sp[0] = 0;                                                  // the pushed EBP
   sp[1] = reinterpret_cast<uint32_t>(&HeldThreadReturn);      // the return address
   int record = 0;
+  spinning = 0;
   HANDLE thread = CreateThread(nullptr, 0, Spin, nullptr, 0, nullptr);
   ASSERT_NE(thread, nullptr);
-  Sleep(20);
+  // Stopped in its loop, not before it has begun: that is the thread the installer meets.
+  while (spinning == 0) SwitchToThread();
   ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
   CONTEXT context = {};
   context.ContextFlags = CONTEXT_FULL;

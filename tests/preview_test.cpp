@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/game_host.h"
 #include "tests/fresh_game.h"
 
 #pragma GCC diagnostic push
@@ -48,16 +49,20 @@ struct Image {
   std::string rgb;
 };
 
-Image Load(const std::string& path) {
+Image Load(const std::wstring& path) {
   Image image;
   int channels;
-  unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+  std::string bytes = ReadWholeFile(path);
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                              &image.width, &image.height, &channels, 3);
   if (data != nullptr) {
     image.rgb.assign(reinterpret_cast<char*>(data), static_cast<size_t>(image.width) * image.height * 3);
     stbi_image_free(data);
   }
   return image;
 }
+
+Image Load(const std::string& path) { return Load(Widen(path)); }
 
 // How many pixels of the image pass test(red, green, blue).
 template <typename Test>
@@ -113,19 +118,37 @@ const char* const GameFolderDlls[] = {
     "xinput1_3", "xinput1_4", "xinput9_1_0", "xinputuap", "imm32", "shlwapi", "uxtheme", "opengl32", "wined3d"};
 
 // Windows takes a DLL that is not a known DLL from the program's folder first; Wine prefers its
-// own unless told otherwise. Told so, with each name beside the program.
-std::vector<std::wstring> PreferringTheFolderDlls() {
-  wchar_t current[4096] = L"";
-  GetEnvironmentVariableW(L"WINEDLLOVERRIDES", current, 4096);
-  std::wstring names;
-  for (const char* name : GameFolderDlls) names += (names.empty() ? L"" : L",") + Widen(name);
-  return EnvironmentWith(L"WINEDLLOVERRIDES", std::wstring(current) + (current[0] ? L";" : L"") + names + L"=n,b");
-}
+// own unless told otherwise, and is told so for one program by its name in the prefix's
+// registry (an override in the environment reaches no program that another one starts). The
+// key goes again when the test ends.
+const wchar_t AmongModsName[] = L"PreviewAmongMods.exe";
+
+struct PreferringTheFolderDlls {
+  std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + AmongModsName;
+  bool made = false;
+  PreferringTheFolderDlls() {
+    HKEY overrides;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (key + L"\\DllOverrides").c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &overrides, nullptr) != ERROR_SUCCESS)
+      return;
+    made = true;
+    const wchar_t order[] = L"native,builtin";
+    for (const char* name : GameFolderDlls)
+      made = RegSetValueExW(overrides, Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof order) ==
+                 ERROR_SUCCESS &&
+             made;
+    RegCloseKey(overrides);
+  }
+  ~PreferringTheFolderDlls() { RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }
+};
 
 std::vector<std::string> LoadedStubs(const std::string& folder) {
   std::vector<std::string> loaded;
-  for (const char* name : GameFolderDlls)
-    if (GetFileAttributesA((folder + "\\" + name + ".dll.loaded").c_str()) != INVALID_FILE_ATTRIBUTES) loaded.push_back(name);
+  for (const char* name : GameFolderDlls) {
+    std::string marker = folder + "\\" + name + ".dll.loaded";
+    if (GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES) loaded.push_back(name);
+    DeleteFileA(marker.c_str());
+  }
   return loaded;
 }
 
@@ -135,17 +158,24 @@ TEST(Preview, RunsNothingOfTheGameFolder) {
   std::string folder = PreviewFolder(true);
   for (const char* name : GameFolderDlls)
     ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\load_marker.dll").c_str(), (folder + "\\" + name + ".dll").c_str(), FALSE));
-  std::vector<std::wstring> environment = PreferringTheFolderDlls();
-  std::wstring program = L"\"" + Widen(folder) + L"\\GlowmarkersPreview.exe\" ";
-
+  PreferringTheFolderDlls preferring;
+  ASSERT_TRUE(preferring.made);
+  std::wstring program = Widen(folder) + L"\\" + AmongModsName;
   unsigned long exitCode = 0;
-  std::string output = RunProcessWide(program + L"--check \"" + Widen(folder) + L"\"", &exitCode, environment);
+
+  // A program of that name that loads d3d9.dll by name gets the folder's: Wine acts as Windows.
+  ASSERT_TRUE(CopyFileW((OwnFolder() + L"\\load_by_name.exe").c_str(), program.c_str(), FALSE));
+  std::string output = RunProcessWide(L"\"" + program + L"\" d3d9.dll", &exitCode);
+  ASSERT_EQ(LoadedStubs(folder), std::vector<std::string>{"d3d9"}) << "Wine did not take the folder's DLL; this test would show nothing";
+
+  ASSERT_TRUE(CopyFileW((OwnFolder() + L"\\GlowmarkersPreview.exe").c_str(), program.c_str(), FALSE));
+  output = RunProcessWide(L"\"" + program + L"\" --check \"" + Widen(folder) + L"\"", &exitCode);
   EXPECT_EQ(exitCode, 1u) << output;  // no gta_sa.exe here
   EXPECT_EQ(LoadedStubs(folder), std::vector<std::string>{}) << "loaded by the check";
   EXPECT_EQ(GetFileAttributesA((folder + "\\Glowmarkers.ini").c_str()), INVALID_FILE_ATTRIBUTES) << "the check ran the plug-in";
 
-  output = RunProcessWide(program + L"--out \"" + Widen(folder) + L"\\shot.png\" --size 160x90", &exitCode, environment);
-  ASSERT_EQ(exitCode, 0u) << output;
+  output = RunProcessWide(L"\"" + program + L"\" --out \"" + Widen(folder) + L"\\shot.png\" --size 160x90", &exitCode);
+  EXPECT_EQ(exitCode, 0u) << output;
   EXPECT_EQ(LoadedStubs(folder), std::vector<std::string>{}) << "loaded by the preview";
   EXPECT_GT(BrightPixels(Load(folder + "\\shot.png")), 100);
 }
@@ -268,43 +298,197 @@ DWORD ChildOf(DWORD parent) {
   return 0;
 }
 
-// A change to the settings file beside the live window shows in a fresh window at the same
-// place and size: the red markers turn from the default colour to the one just saved.
-TEST(Preview, LiveWindowRestartsWithTheSettingsJustSaved) {
+// The fresh preview that the live window started when its settings changed: its process, open
+// for waiting, and its window.
+HWND FreshWindowAfter(LivePreview* live, LivePreview* fresh) {
+  // The first window ends once its successor is started.
+  EXPECT_EQ(WaitForSingleObject(live->process.hProcess, 30000), WAIT_OBJECT_0) << "the window did not restart";
+  DWORD childId = ChildOf(live->process.dwProcessId);
+  EXPECT_NE(childId, 0u) << "no fresh preview process";
+  if (childId == 0) return nullptr;
+  fresh->process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, childId);
+  fresh->process.dwProcessId = childId;
+  return WaitForWindow(childId);
+}
+
+// Waits until test(window) holds, for half a minute at most.
+template <typename Test>
+bool WaitUntil(HWND window, Test test) {
+  for (int i = 0; i < 600; ++i) {
+    if (test(window)) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+enum class Shown { Normal, Minimized, Maximized };
+
+struct Restart {
+  const char* name;
+  Shown shown;  // how the player left the first window when the settings were saved
+};
+
+void PrintTo(const Restart& r, std::ostream* out) { *out << r.name; }
+
+class LiveRestart : public testing::TestWithParam<Restart> {};
+
+// A change to the settings file beside the live window shows in a fresh window: the red markers
+// turn from the default colour to the one just saved, the window stands where the player put
+// it (as it stands when neither minimised nor maximised, and maximised again if it was), and
+// the pictures taken so far stay.
+TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
+  FRESH_GAME();
+  const Restart& r = GetParam();
+  std::string folder = PreviewFolder(true);
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  // Somewhere no window opens by default.
+  ASSERT_TRUE(SetWindowPos(window, nullptr, 137, 211, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) {
+    RECT rect;
+    return GetWindowRect(w, &rect) && rect.left == 137 && rect.top == 211;
+  }));
+  RECT before;
+  GetWindowRect(window, &before);
+  const std::string first = folder + "\\GlowmarkersPreview-001.png";
+  PressF12Until(window, first);
+  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); }));
+  if (r.shown == Shown::Minimized) {
+    ShowWindowAsync(window, SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil(window, [](HWND w) { return IsIconic(w) != 0; })) << "the window was not minimised";
+  } else if (r.shown == Shown::Maximized) {
+    ShowWindowAsync(window, SW_MAXIMIZE);
+    ASSERT_TRUE(WaitUntil(window, [](HWND w) { return IsZoomed(w) != 0; })) << "the window was not maximised";
+  }
+  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
+
+  LivePreview fresh;
+  HWND freshWindow = FreshWindowAfter(&live, &fresh);
+  ASSERT_NE(freshWindow, nullptr) << "the fresh preview shows no window";
+  // Its place once it has drawn: the first picture it takes is the next name, not 001 again.
+  const std::string second = folder + "\\GlowmarkersPreview-002.png";
+  PressF12Until(freshWindow, second);
+  bool maximized = IsZoomed(freshWindow) != 0, minimized = IsIconic(freshWindow) != 0;
+  RECT after;
+  GetWindowRect(freshWindow, &after);
+  PostMessageA(freshWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+
+  EXPECT_EQ(maximized, r.shown == Shown::Maximized);
+  EXPECT_FALSE(minimized) << "a fresh window out of sight";
+  // Under Wine with no window manager a maximised window tells no normal place, and restoring
+  // it from outside is not dependable: its place is looked at when it is not maximised.
+  if (!maximized) {
+    EXPECT_EQ(after.left, 137);
+    EXPECT_EQ(after.top, 211);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  }
+  Image kept = Load(first), taken = Load(second);
+  ASSERT_EQ(kept.width, 320) << "the picture taken before the restart is gone";
+  ASSERT_EQ(taken.width, 320);
+  // The scene has green markers of its own; the red ones join them.
+  EXPECT_GT(GreenPixels(taken), 2 * GreenPixels(kept) + 200) << "the new colour shows (first " << GreenPixels(kept) << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(From, LiveRestart,
+                         testing::Values(Restart{"NormalWindow", Shown::Normal}, Restart{"MinimizedWindow", Shown::Minimized},
+                                         Restart{"MaximizedWindow", Shown::Maximized}),
+                         [](const testing::TestParamInfo<Restart>& param) { return std::string(param.param.name); });
+
+// The message box a process shows, with its text; null when it shows none within half a minute.
+struct MessageBoxFound {
+  HWND box;
+  std::wstring text;
+};
+
+BOOL CALLBACK MatchBoxText(HWND child, LPARAM parameter) {
+  wchar_t name[16] = {};
+  GetClassNameW(child, name, 16);
+  if (_wcsicmp(name, L"Static") == 0) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(child, text, 1024);
+    reinterpret_cast<MessageBoxFound*>(parameter)->text += text;
+  }
+  return TRUE;
+}
+
+struct BoxSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchBox(HWND window, LPARAM parameter) {
+  BoxSearch* search = reinterpret_cast<BoxSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (owner == search->processId && strcmp(name, "#32770") == 0) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+MessageBoxFound MessageBoxOf(DWORD processId) {
+  MessageBoxFound found = {nullptr, L""};
+  for (int i = 0; i < 600 && found.box == nullptr; ++i) {
+    BoxSearch search = {processId, nullptr};
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    found.box = search.found;
+    if (found.box == nullptr) Sleep(50);
+  }
+  if (found.box != nullptr) EnumChildWindows(found.box, MatchBoxText, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The player saves settings the preview cannot draw with: the window does not just vanish, the
+// fresh preview says why.
+TEST(Preview, LiveWindowSaysWhyItCannotRestart) {
   FRESH_GAME();
   std::string folder = PreviewFolder(true);
   LivePreview live;
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
-  RECT before;
-  GetWindowRect(window, &before);
-  std::string saved = folder + "\\GlowmarkersPreview-001.png";
-  PressF12Until(window, saved);
-  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
-
-  // The first window ends once its successor is started.
+  PressF12Until(window, folder + "\\GlowmarkersPreview-001.png");
+  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"));
   ASSERT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0) << "the window did not restart";
-  Image first = Load(saved);
-  ASSERT_TRUE(DeleteFileA(saved.c_str()));
   DWORD childId = ChildOf(live.process.dwProcessId);
   ASSERT_NE(childId, 0u) << "no fresh preview process";
   LivePreview fresh;
   fresh.process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, childId);
-  ASSERT_NE(fresh.process.hProcess, nullptr);
-  HWND freshWindow = WaitForWindow(childId);
-  ASSERT_NE(freshWindow, nullptr) << "the fresh preview shows no window";
-  RECT after;
-  GetWindowRect(freshWindow, &after);
-  SaveOnePictureAndQuit(freshWindow, saved, fresh.process.hProcess);
-  Image second = Load(saved);
+  MessageBoxFound box = MessageBoxOf(childId);
+  ASSERT_NE(box.box, nullptr) << "the fresh preview says nothing";
+  EXPECT_NE(box.text.find(L"Glowmarkers is disabled (Enabled=0 in "), std::wstring::npos) << Utf8(box.text);
+  PostMessageW(box.box, WM_COMMAND, IDOK, 0);
+  ASSERT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(fresh.process.hProcess, &exitCode);
+  EXPECT_EQ(exitCode, 3u);
+}
 
-  EXPECT_EQ(after.left, before.left);
-  EXPECT_EQ(after.top, before.top);
-  EXPECT_EQ(after.right - after.left, before.right - before.left);
-  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
-  ASSERT_EQ(second.width, 320);
-  // The scene has green markers of its own; the red ones join them.
-  EXPECT_GT(GreenPixels(second), 2 * GreenPixels(first) + 200) << "the new colour shows (first " << GreenPixels(first) << ")";
+// A game folder named in letters the ANSI code page cannot spell: the preview finds the plug-in
+// and its settings there, draws, and names the folder right when it cannot.
+TEST(Preview, DrawsFromAFolderTheCodePageCannotSpell) {
+  FRESH_GAME();
+  std::wstring folder = Widen(caseFolder) + L"\\\u0418\u0433\u0440\u044B GTA \u4E16\u754C";
+  ASSERT_TRUE(AnsiCannotSpell(folder)) << "the code page spells the name; this test would show nothing";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  for (const wchar_t* file : {L"\\GlowmarkersPreview.exe", L"\\Glowmarkers.asi"})
+    ASSERT_TRUE(CopyFileW((OwnFolder() + file).c_str(), (folder + file).c_str(), FALSE));
+  std::wstring program = L"\"" + folder + L"\\GlowmarkersPreview.exe\" ";
+  unsigned long exitCode = 0;
+  std::string output = RunProcessWide(program + L"--out \"" + folder + L"\\shot.png\" --size 160x90", &exitCode);
+  ASSERT_EQ(exitCode, 0u) << output;
+  EXPECT_GT(BrightPixels(Load(folder + L"\\shot.png")), 100);
+  EXPECT_EQ(ReadWholeFile(folder + L"\\Glowmarkers.ini"), DefaultSettingsFileText()) << "the plug-in's own file beside it";
+
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"));
+  output = RunProcessWide(program + L"--out \"" + folder + L"\\off.png\"", &exitCode);
+  EXPECT_EQ(exitCode, 3u) << output;
+  EXPECT_NE(output.find("disabled (Enabled=0 in " + Utf8(folder) + "\\Glowmarkers.ini)"), std::string::npos) << output;
 }
 
 struct Refusal {

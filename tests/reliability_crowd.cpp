@@ -41,16 +41,6 @@ void EncodeJumpAt(uint8_t* out, uintptr_t at, uintptr_t destination) {
 void EncodeJump(uint8_t* at, uintptr_t destination) { EncodeJumpAt(at, reinterpret_cast<uintptr_t>(at), destination); }
 
 
-// The default settings text as the plug-in stores it: in text mode, every newline as CR LF.
-std::string DefaultSettingsFileText() {
-  std::string out;
-  for (const char* c = DefaultSettingsText; *c != '\0'; ++c) {
-    if (*c == '\n') out += '\r';
-    out += *c;
-  }
-  return out;
-}
-
 HMODULE ModuleAt(uintptr_t address) {
   HMODULE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

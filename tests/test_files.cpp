@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "plugin/settings.h"
+
 static std::wstring FromCodePage(UINT codePage, const std::string& text) {
   int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
@@ -37,6 +39,15 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
   if (file == nullptr) return false;
   bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return fclose(file) == 0 && written;
+}
+
+std::string DefaultSettingsFileText() {
+  std::string out;
+  for (const char* c = DefaultSettingsText; *c != '\0'; ++c) {
+    if (*c == '\n') out += '\r';
+    out += *c;
+  }
+  return out;
 }
 
 bool AnsiCannotSpell(const std::wstring& name) {

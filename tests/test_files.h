@@ -18,6 +18,9 @@ inline bool WriteWholeFile(const std::string& ansiPath, const std::string& bytes
   return WriteWholeFile(Widen(ansiPath), bytes);
 }
 
+// The default settings text as the plug-in stores it: in text mode, every newline as CR LF.
+std::string DefaultSettingsFileText();
+
 // True when the ANSI code page cannot spell the name: through it and back, it comes out as
 // something else. A test of names in any language shows nothing when this is false.
 bool AnsiCannotSpell(const std::wstring& name);
