@@ -432,15 +432,16 @@ BOOL CALLBACK MatchBox(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+// The box appears before its text does: it is looked at until it says something.
 MessageBoxFound MessageBoxOf(DWORD processId) {
   MessageBoxFound found = {nullptr, L""};
-  for (int i = 0; i < 600 && found.box == nullptr; ++i) {
+  for (int i = 0; i < 600 && found.text.empty(); ++i) {
     BoxSearch search = {processId, nullptr};
     EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
     found.box = search.found;
-    if (found.box == nullptr) Sleep(50);
+    if (found.box != nullptr) EnumChildWindows(found.box, MatchBoxText, reinterpret_cast<LPARAM>(&found));
+    if (found.text.empty()) Sleep(50);
   }
-  if (found.box != nullptr) EnumChildWindows(found.box, MatchBoxText, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
