@@ -407,8 +407,9 @@ BOOL CALLBACK MatchBoxText(HWND child, LPARAM parameter) {
   wchar_t name[16] = {};
   GetClassNameW(child, name, 16);
   if (_wcsicmp(name, L"Static") == 0) {
+    // Read without a message to the other process, which may be busy.
     wchar_t text[1024] = {};
-    GetWindowTextW(child, text, 1024);
+    InternalGetWindowText(child, text, 1024);
     reinterpret_cast<MessageBoxFound*>(parameter)->text += text;
   }
   return TRUE;
