@@ -321,6 +321,13 @@ bool WaitUntil(HWND window, Test test) {
   return false;
 }
 
+// The name of the live window's n-th picture.
+std::string PictureName(const std::string& folder, int n) {
+  char name[64];
+  snprintf(name, sizeof name, "\\GlowmarkersPreview-%03d.png", n);
+  return folder + name;
+}
+
 enum class Shown { Normal, Minimized, Maximized };
 
 struct Restart {
@@ -351,7 +358,7 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
   }));
   RECT before;
   GetWindowRect(window, &before);
-  const std::string first = folder + "\\GlowmarkersPreview-001.png";
+  const std::string first = PictureName(folder, 1);
   PressF12Until(window, first);
   ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); }));
   if (r.shown == Shown::Minimized) {
@@ -366,8 +373,13 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
   LivePreview fresh;
   HWND freshWindow = FreshWindowAfter(&live, &fresh);
   ASSERT_NE(freshWindow, nullptr) << "the fresh preview shows no window";
-  // Its place once it has drawn: the first picture it takes is the next name, not 001 again.
-  const std::string second = folder + "\\GlowmarkersPreview-002.png";
+  // The first window has ended: its pictures are all there (F12 may have been pressed more
+  // than once). The fresh one's first picture takes the next name, never one of theirs.
+  const std::string keptBytes = ReadWholeFile(first);
+  int taken = 1;
+  while (GetFileAttributesA(PictureName(folder, taken + 1).c_str()) != INVALID_FILE_ATTRIBUTES) ++taken;
+  const std::string second = PictureName(folder, taken + 1);
+  // Its place once it has drawn.
   PressF12Until(freshWindow, second);
   bool maximized = IsZoomed(freshWindow) != 0, minimized = IsIconic(freshWindow) != 0;
   RECT after;
@@ -385,11 +397,12 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
   }
-  Image kept = Load(first), taken = Load(second);
-  ASSERT_EQ(kept.width, 320) << "the picture taken before the restart is gone";
-  ASSERT_EQ(taken.width, 320);
+  EXPECT_EQ(ReadWholeFile(first), keptBytes) << "the picture taken before the restart was overwritten";
+  Image kept = Load(first), fresher = Load(second);
+  ASSERT_EQ(kept.width, 320);
+  ASSERT_EQ(fresher.width, 320);
   // The scene has green markers of its own; the red ones join them.
-  EXPECT_GT(GreenPixels(taken), 2 * GreenPixels(kept) + 200) << "the new colour shows (first " << GreenPixels(kept) << ")";
+  EXPECT_GT(GreenPixels(fresher), 2 * GreenPixels(kept) + 200) << "the new colour shows (first " << GreenPixels(kept) << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(From, LiveRestart,

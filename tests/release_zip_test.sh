@@ -4,7 +4,7 @@
 set -euo pipefail
 build="$1"
 source_dir="$2"
-cmake --build "$build" --target package >/dev/null
+cmake --build "$build" --target package >/dev/null 2>&1
 zip=$(ls "$build"/release/Glowmarkers-*-win32.zip)
 version="${zip##*/Glowmarkers-}"
 version="${version%-win32.zip}"
@@ -28,6 +28,13 @@ for f in Glowmarkers.asi Glowmarkers.ini GlowmarkersPreview.exe README.txt LICEN
 done
 [ "$(ls "$folder" | wc -l)" -eq 5 ] || fail "unexpected files: $(ls "$folder")"
 grep -q "MIT License" "$folder/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
+# The texts a player opens in Notepad: every line ends in CR LF.
+for f in README.txt LICENSE.txt; do
+  [ "$(grep -c $'\r$' "$folder/$f")" -eq "$(wc -l < "$folder/$f")" ] || fail "$f has lines that do not end in CR LF"
+done
+# The zip names the source it was built from.
+unzip -z "$zip" | grep -q "^Glowmarkers $version, built from source commit $(git -C "$source_dir" rev-parse HEAD 2>/dev/null || echo unknown)\$" \
+  || fail "the zip's comment does not name the source commit: $(unzip -z "$zip")"
 
 # The settings file is the plug-in's own default file: twelve CR LF lines, unchanged by a run.
 [ "$(wc -l < "$folder/Glowmarkers.ini")" -eq 12 ] || fail "Glowmarkers.ini has not twelve lines"

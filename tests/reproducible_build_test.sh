@@ -20,13 +20,14 @@ else
   (cd "$source_dir" && tar --exclude=./build -cf - .) | tar -xf - -C "$other_source"
 fi
 
-# One time for both zips: the copy is no git checkout.
+# One time and one commit for both zips: the copy is no git checkout.
 epoch="${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1797724800)}"
+export SOURCE_COMMIT="${SOURCE_COMMIT:-$(git -C "$source_dir" rev-parse HEAD 2>/dev/null || echo unknown)}"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 
 SOURCE_DATE_EPOCH="$epoch" bash "$source_dir/scripts/package-zip.sh" "$source_dir" "$work/first release" "$version" \
   "$build/bin/Glowmarkers.asi" "$build/bin/GlowmarkersPreview.exe" "$build/default-settings/Glowmarkers.ini" \
-  "$build/release-files/README.txt" "$build/release-files/LICENSE.txt" >/dev/null
+  "$build/release-files/README.txt" "$build/release-files/LICENSE.txt" >/dev/null 2>&1
 
 # The second build runs its plug-in (for the default settings file) in this build's Wine.
 cmake -S "$other_source" -B "$other_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$other_source/cmake/mingw-i686.cmake" \
