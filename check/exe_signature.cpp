@@ -38,21 +38,24 @@ bool ReadExeWord(uintptr_t address, uint32_t* value, void* context) {
   return false;
 }
 
-ExeSignatureResult Broken(const wchar_t* why) { return ExeSignatureResult{ExeSignature::Broken, why}; }
+ExeSignatureResult Broken(const wchar_t* why) { return ExeSignatureResult{ExeSignature::Broken, std::wstring(L"damaged: ") + why}; }
 
 ExeSignatureResult ReadOpened(ExeImage* image) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(image->file, &size)) return ExeSignatureResult{ExeSignature::Unreadable, L"its size cannot be read"};
   image->size = static_cast<uint64_t>(size.QuadPart);
   IMAGE_DOS_HEADER dos;
-  if (!ReadAt(*image, 0, &dos, sizeof dos) || dos.e_magic != IMAGE_DOS_SIGNATURE)
+  WORD magic = 0;
+  if (!ReadAt(*image, 0, &magic, sizeof magic) || magic != IMAGE_DOS_SIGNATURE)
     return Broken(L"it is not a Windows program (no MZ header)");
+  if (!ReadAt(*image, 0, &dos, sizeof dos)) return Broken(L"it is cut short inside its headers");
   IMAGE_NT_HEADERS32 nt;
   if (dos.e_lfanew < 0 || !ReadAt(*image, static_cast<uint64_t>(dos.e_lfanew), &nt, sizeof nt))
     return Broken(L"it is cut short inside its headers");
-  if (nt.Signature != IMAGE_NT_SIGNATURE || nt.FileHeader.Machine != IMAGE_FILE_MACHINE_I386 ||
-      nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
-    return Broken(L"it is not a 32-bit Windows program");
+  if (nt.Signature == IMAGE_NT_SIGNATURE &&
+      (nt.FileHeader.Machine != IMAGE_FILE_MACHINE_I386 || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC))
+    return ExeSignatureResult{ExeSignature::Broken, L"not the 32-bit game: a program for another processor (64-bit, say)", true};
+  if (nt.Signature != IMAGE_NT_SIGNATURE) return Broken(L"it is not a 32-bit Windows program");
   image->imageBase = nt.OptionalHeader.ImageBase;
   image->sectionCount = nt.FileHeader.NumberOfSections;
   if (image->sectionCount > 96) return Broken(L"its section table is damaged");

@@ -14,7 +14,8 @@ enum class ExeSignature {
 
 struct ExeSignatureResult {
   ExeSignature kind;
-  std::wstring why;  // for Broken and Unreadable: what is wrong, in a player's words
+  std::wstring why;    // for Broken and Unreadable: what is wrong, in a player's words
+  bool other = false;  // Broken: a sound program, but not a 32-bit one (not the game at all)
 };
 
 ExeSignatureResult ReadExeSignature(const std::wstring& path);

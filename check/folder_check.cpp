@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwctype>
 #include <vector>
 
 #include "check/console_text.h"
 #include "check/exe_signature.h"
+#include "check/module_file.h"
 #include "check/settings_lint.h"
 
 namespace {
@@ -20,6 +22,7 @@ struct Report {
 };
 
 void Ok(const std::wstring& file, const std::wstring& what) { Out(L"ok       " + file + L": " + what); }
+void Note(const std::wstring& file, const std::wstring& what) { Out(L"note     " + file + L": " + what); }
 
 void Finding(Report* report, const std::wstring& file, const std::wstring& what, const std::wstring& todo) {
   Out(L"PROBLEM  " + file + L": " + what);
@@ -37,12 +40,26 @@ bool IsFolder(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::wstring Lower(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
+  return s;
+}
+
 void CheckExecutable(Report* report) {
   const std::wstring file = L"gta_sa.exe";
   std::wstring path = report->folder + L"\\" + file;
+  if (IsFolder(path)) {
+    Finding(report, file, L"is a folder, not the game's program", L"check the folder that holds the game's gta_sa.exe");
+    return;
+  }
   if (!IsFile(path)) {
-    Finding(report, file, L"missing: this is not a GTA San Andreas folder",
-            L"check the folder that holds gta_sa.exe (drop that folder onto GlowmarkersPreview.exe)");
+    if (IsFile(report->folder + L"\\gta-sa.exe"))
+      Finding(report, L"gta-sa.exe",
+              L"this is the Steam build of GTA San Andreas, which Glowmarkers does not patch: the game draws its own markers",
+              L"use the game with the 1.0 US executable (gta_sa.exe) to see Glowmarkers' markers");
+    else
+      Finding(report, file, L"missing: this is not a GTA San Andreas folder",
+              L"check the folder that holds gta_sa.exe (drop that folder onto GlowmarkersPreview.exe)");
     return;
   }
   ExeSignatureResult exe = ReadExeSignature(path);
@@ -58,7 +75,7 @@ void CheckExecutable(Report* report) {
               L"use the 1.0 US executable, or start the game to see whether Glowmarkers draws");
       break;
     case ExeSignature::Broken:
-      Finding(report, file, L"damaged: " + exe.why, L"reinstall or restore gta_sa.exe");
+      Finding(report, file, exe.why, exe.other ? L"use the game's own 32-bit gta_sa.exe (1.0 US)" : L"reinstall or restore gta_sa.exe");
       break;
     case ExeSignature::Unreadable:
       Finding(report, file, L"cannot be read: " + exe.why, L"close the game or whatever holds the file, and check again");
@@ -66,27 +83,58 @@ void CheckExecutable(Report* report) {
   }
 }
 
+// The names under which .asi loaders stand in a game folder: DLLs the game (or Windows for it)
+// loads from there.
+const wchar_t* const LoaderNames[] = {
+    L"vorbisFile.dll", L"dinput8.dll",  L"d3d8.dll",      L"d3d9.dll",      L"d3d10.dll",     L"d3d11.dll",
+    L"d3d12.dll",      L"dxgi.dll",     L"ddraw.dll",     L"dinput.dll",    L"dsound.dll",    L"msacm32.dll",
+    L"msvfw32.dll",    L"version.dll",  L"wininet.dll",   L"winmm.dll",     L"winhttp.dll",   L"xlive.dll",
+    L"binkw32.dll",    L"bink2w32.dll", L"xinput1_1.dll", L"xinput1_2.dll", L"xinput1_3.dll", L"xinput1_4.dll",
+    L"xinput9_1_0.dll", L"xinputuap.dll"};
+
 void CheckLoader(Report* report) {
-  if (IsFile(report->folder + L"\\vorbisHooked.dll")) {
-    Ok(L"vorbisFile.dll", L"the classic .asi loader (the game's own file kept as vorbisHooked.dll)");
-    return;
+  const std::wstring& game = report->folder;
+  bool vorbisFile = IsFile(game + L"\\vorbisFile.dll"), vorbisHooked = IsFile(game + L"\\vorbisHooked.dll");
+  if (!vorbisFile) {
+    Finding(report, L"vorbisFile.dll",
+            vorbisHooked ? L"missing, and the game does not start without it: vorbisHooked.dll beside it is the game's own "
+                           L"file that the classic .asi loader keeps when it takes its place, so the loader was removed "
+                           L"(an antivirus does this)"
+                         : L"missing, and the game does not start without it",
+            vorbisHooked ? L"install the .asi loader again (or rename vorbisHooked.dll back to vorbisFile.dll)"
+                         : L"restore vorbisFile.dll from the game's files, or install an .asi loader");
   }
-  const wchar_t* systemNames[] = {L"dinput8.dll", L"d3d9.dll", L"dsound.dll", L"winmm.dll", L"version.dll"};
-  std::vector<std::wstring> found;
-  for (const wchar_t* name : systemNames)
-    if (IsFile(report->folder + L"\\" + name)) found.push_back(name);
-  if (!found.empty()) {
-    for (const std::wstring& name : found)
-      Ok(name, L"an .asi loader by a system DLL's name (a graphics mod may use the same name)");
-    return;
+  int loaders = 0;
+  for (const wchar_t* name : LoaderNames) {
+    std::wstring path = game + L"\\" + name;
+    if (!IsFile(path)) continue;
+    ModuleFile module = ReadModuleFile(path);
+    if (module.looksForAsi) {
+      ++loaders;
+      Ok(name, std::wstring(L"an .asi loader (it looks for *.asi files)") +
+                   (wcscmp(name, L"vorbisFile.dll") == 0 && vorbisHooked ? L", with the game's own file kept as vorbisHooked.dll"
+                                                                          : L""));
+    } else if (wcscmp(name, L"vorbisFile.dll") == 0) {
+      Note(name, L"the game's own file, not an .asi loader");
+    } else {
+      Note(name, L"not an .asi loader (it looks for no .asi files): a graphics mod or another DLL under that name");
+    }
   }
-  Finding(report, L".asi loader", L"none found in the game folder (no vorbisHooked.dll, dinput8.dll, d3d9.dll, dsound.dll, "
-          L"winmm.dll or version.dll), so nothing loads Glowmarkers.asi",
-          L"install an .asi loader in the game folder");
+  if (loaders == 0) {
+    std::wstring names;
+    for (const wchar_t* name : LoaderNames) names += (names.empty() ? L"" : L", ") + std::wstring(name);
+    Finding(report, L".asi loader",
+            L"none found in the game folder (no DLL that looks for .asi files under any of the names loaders take: " + names +
+                L"), so nothing loads Glowmarkers.asi",
+            L"install an .asi loader in the game folder");
+  }
 }
 
+// A folder tree is walked this deep at most: real mod trees are far shallower.
+constexpr int DeepestFolder = 8;
 
-// The names of the folders in folder.
+// The names of the folders in folder; links and junctions, which may lead out of the game
+// folder, are not followed.
 std::vector<std::wstring> Subfolders(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW entry;
@@ -94,40 +142,103 @@ std::vector<std::wstring> Subfolders(const std::wstring& folder) {
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     std::wstring name = entry.cFileName;
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") names.push_back(name);
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        name != L"." && name != L"..")
+      names.push_back(name);
   } while (FindNextFileW(find, &entry));
   FindClose(find);
   return names;
 }
 
-// Copies in folder and, with below set, in every folder under it.
-void FindCopies(const std::wstring& root, const std::wstring& relative, bool below, std::vector<std::wstring>* copies) {
-  std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
-  if (IsFile(folder + L"\\Glowmarkers.asi")) copies->push_back(relative.empty() ? L"Glowmarkers.asi" : relative + L"\\Glowmarkers.asi");
-  if (!below) return;
-  for (const std::wstring& name : Subfolders(folder)) FindCopies(root, relative + L"\\" + name, true, copies);
+// The .asi files in a folder.
+std::vector<std::wstring> AsiFiles(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*.asi").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = entry.cFileName;
+    // The pattern also matches longer endings (".asix") by their short names.
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > 4 && Lower(name.substr(name.size() - 4)) == L".asi")
+      names.push_back(name);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
 }
 
-std::vector<std::wstring> CheckCopies(Report* report) {
-  std::vector<std::wstring> copies;
-  FindCopies(report->folder, L"", false, &copies);
+struct Copy {
+  std::wstring relative;  // path below the game folder
+  std::wstring version;
+  bool underModloader;
+};
+
+// Every .asi in folder (and with below, in the folders under it) that is Glowmarkers by its
+// version resource; one named Glowmarkers that is not is a finding.
+void FindCopies(Report* report, const std::wstring& relative, bool below, bool underModloader, int depth,
+                std::vector<Copy>* copies) {
+  std::wstring folder = relative.empty() ? report->folder : report->folder + L"\\" + relative;
+  for (const std::wstring& name : AsiFiles(folder)) {
+    std::wstring file = relative.empty() ? name : relative + L"\\" + name;
+    ModuleFile module = ReadModuleFile(folder + L"\\" + name);
+    if (module.kind == ModuleKind::Dll32 && module.productName == L"Glowmarkers") {
+      copies->push_back({file, module.productVersion, underModloader});
+      continue;
+    }
+    if (Lower(name).find(L"glowmarkers") == std::wstring::npos) continue;  // another plug-in
+    std::wstring what;
+    switch (module.kind) {
+      case ModuleKind::Empty: what = L"0 bytes: a download that did not finish"; break;
+      case ModuleKind::NotWindows: what = L"no Windows DLL at all (a web page or a text saved under the name?)"; break;
+      case ModuleKind::CutShort: what = L"cut short: a download that did not finish"; break;
+      case ModuleKind::Other: what = L"a Windows program, but not a 32-bit DLL"; break;
+      case ModuleKind::Unreadable: what = L"cannot be read"; break;
+      case ModuleKind::Dll32: what = L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"; break;
+    }
+    Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
+  }
+  if (!below || depth >= DeepestFolder) return;
+  for (const std::wstring& name : Subfolders(folder))
+    FindCopies(report, relative + L"\\" + name, true, underModloader, depth + 1, copies);
+}
+
+std::vector<Copy> CheckCopies(Report* report) {
+  std::vector<Copy> found;
+  FindCopies(report, L"", false, false, 0, &found);
   for (const wchar_t* sub : {L"scripts", L"plugins"})
-    if (IsFolder(report->folder + L"\\" + sub)) FindCopies(report->folder, sub, false, &copies);
-  // Modloader loads the mods in the folders below it, not files beside it.
+    if (IsFolder(report->folder + L"\\" + sub)) FindCopies(report, sub, false, false, 0, &found);
+  // Modloader loads the mods in the folders below it, not files beside it, and only when it is
+  // installed itself.
   for (const std::wstring& name : Subfolders(report->folder + L"\\modloader"))
-    FindCopies(report->folder, L"modloader\\" + name, true, &copies);
-  if (copies.empty()) {
+    FindCopies(report, L"modloader\\" + name, true, true, 1, &found);
+  bool modloader = IsFile(report->folder + L"\\modloader.asi");
+
+  std::vector<Copy> copies;
+  for (const Copy& copy : found) {
+    if (copy.underModloader && !modloader) {
+      Finding(report, copy.relative, L"nothing loads it: modloader is not installed (no modloader.asi in the game folder)",
+              L"install modloader, or move Glowmarkers.asi into the game folder or its scripts folder");
+      continue;
+    }
+    copies.push_back(copy);
+  }
+  auto versionText = [](const Copy& copy) {
+    std::wstring text = L"Glowmarkers " + (copy.version.empty() ? std::wstring(L"of an unknown version") : copy.version);
+    if (copy.version != GLOWMARKERS_VERSION_W) text += L" (this check is " GLOWMARKERS_VERSION_W L")";
+    return text;
+  };
+  if (copies.empty() && found.empty()) {
     Finding(report, L"Glowmarkers.asi",
             L"no copy where .asi loaders look (the game folder, scripts\\, plugins\\, the folders below modloader\\)",
             L"copy Glowmarkers.asi into the game folder or its scripts folder");
   } else if (copies.size() == 1) {
-    Ok(copies[0], L"the one copy of Glowmarkers");
-  } else {
+    Ok(copies[0].relative, L"the one copy: " + versionText(copies[0]));
+  } else if (copies.size() > 1) {
     std::wstring list;
-    for (const std::wstring& copy : copies) list += (list.empty() ? L"" : L", ") + copy;
+    for (const Copy& copy : copies) list += (list.empty() ? L"" : L", ") + copy.relative + L" (" + versionText(copy) + L")";
     Finding(report, L"Glowmarkers.asi",
             std::to_wstring(copies.size()) + L" copies: " + list +
-                L". All of them load, each with the Glowmarkers.ini beside it, so the settings you edit may not be the ones that show",
+                L". Loaders load every .asi file, so all of them load, each with the Glowmarkers.ini beside it, and the "
+                L"settings you edit may not be the ones that show",
             L"keep one copy and delete the others");
   }
   return copies;
@@ -144,9 +255,23 @@ std::wstring Summary(const PluginSettingsRecord& s) {
          std::to_wstring(s.ColorG) + L", " + std::to_wstring(s.ColorB);
 }
 
-void CheckSettings(Report* report, const std::wstring& copy) {
-  std::wstring file = FolderOf(copy) + L"Glowmarkers.ini";
+// The plug-in reads its settings by a path of at most 259 characters.
+constexpr size_t LongestSettingsPath = 259;
+
+void CheckSettings(Report* report, const Copy& copy) {
+  std::wstring file = FolderOf(copy.relative) + L"Glowmarkers.ini";
   std::wstring path = report->folder + L"\\" + file;
+  if (IsFile(path + L".txt"))
+    Finding(report, file + L".txt",
+            L"is not read: Glowmarkers reads " + file + L" (Windows hides the .txt at the end of the name)",
+            L"rename it to Glowmarkers.ini" + std::wstring(IsFile(path) ? L", in place of the Glowmarkers.ini there" : L""));
+  if (path.size() > LongestSettingsPath) {
+    Finding(report, file,
+            L"its path is " + std::to_wstring(path.size()) +
+                L" characters long, too long for Windows' settings reader (259 at most): Glowmarkers uses the defaults",
+            L"move the game to a folder with a shorter path");
+    return;
+  }
   DWORD a = Attributes(path);
   if (a == INVALID_FILE_ATTRIBUTES) {
     Ok(file, L"not there yet; Glowmarkers writes it with the defaults at the first start");
@@ -158,20 +283,46 @@ void CheckSettings(Report* report, const std::wstring& copy) {
     return;
   }
   SettingsLint lint = LintSettingsFile(path);
-  Ok(file, L"Glowmarkers takes " + Summary(lint.settings));
+  std::wstring takes = L"Glowmarkers takes " + Summary(lint.settings);
+  if (lint.settings.Enabled)
+    Ok(file, takes);
+  else
+    Note(file, takes);
   for (const SettingsFinding& f : lint.findings)
     Finding(report, file + (f.line > 0 ? L", line " + std::to_wstring(f.line) : L""), f.what, f.todo);
+}
+
+// A settings file where no copy reads it.
+void CheckStraySettings(Report* report, const std::vector<Copy>& copies) {
+  std::wstring read;
+  for (const Copy& copy : copies) read += (read.empty() ? L"" : L", ") + FolderOf(copy.relative) + L"Glowmarkers.ini";
+  for (const wchar_t* folder : {L"", L"scripts\\", L"plugins\\"}) {
+    std::wstring file = std::wstring(folder) + L"Glowmarkers.ini";
+    if (!IsFile(report->folder + L"\\" + file)) continue;
+    bool beside = false;
+    for (const Copy& copy : copies) beside = beside || Lower(FolderOf(copy.relative)) == Lower(folder);
+    if (!beside && !copies.empty())
+      Finding(report, file,
+              L"is not read: each copy of Glowmarkers reads the Glowmarkers.ini beside itself, here " + read,
+              L"make your changes in " + read + L", or delete this file");
+  }
 }
 
 }  // namespace
 
 int CheckGameFolder(const std::wstring& given) {
   std::wstring folder = given;
+  // A folder completed by PowerShell ends in \" and arrives with a stray quote.
+  while (!folder.empty() && folder.back() == L'"') folder.pop_back();
   while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
   wchar_t full[32768];
   DWORD n = GetFullPathNameW(folder.c_str(), 32768, full, nullptr);
   if (n > 0 && n < 32768) folder = full;
   Out(L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder);
+  if (IsFile(folder)) {
+    Out(L"cannot check: " + folder + L" is a file, not a folder. Drop the game folder (the one that holds gta_sa.exe)");
+    return CheckCannot;
+  }
   if (!IsFolder(folder)) {
     Out(L"cannot check: there is no folder " + folder);
     return CheckCannot;
@@ -187,7 +338,9 @@ int CheckGameFolder(const std::wstring& given) {
   Report report = {folder, 0, L""};
   CheckExecutable(&report);
   CheckLoader(&report);
-  for (const std::wstring& copy : CheckCopies(&report)) CheckSettings(&report, copy);
+  std::vector<Copy> copies = CheckCopies(&report);
+  for (const Copy& copy : copies) CheckSettings(&report, copy);
+  CheckStraySettings(&report, copies);
   if (report.findings == 0)
     Out(L"Everything looks right: start the game, and Glowmarkers draws the markers.");
   else if (report.findings == 1)

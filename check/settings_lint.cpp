@@ -7,15 +7,20 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <map>
 
 namespace {
 
+enum class LineKind { Blank, Comment, Heading, Unclosed, Key, Bare };
+
 struct Line {
   int number;
-  std::wstring section;  // the section it stands in, "" before the first
-  int sectionIndex;      // how many [Glowmarkers] sections came before and at it, 0 outside
-  bool hasKey;
-  std::wstring key, value, text;
+  LineKind kind;
+  std::wstring section;     // the section it stands in, "" before the first
+  int sectionIndex;         // which [Glowmarkers] section it stands in (1 for the first), 0 outside
+  int heading;              // the index of its section's heading line, -1 before the first
+  std::wstring key, value;  // for a key line
+  std::wstring text;        // trimmed
 };
 
 std::wstring Lower(std::wstring s) {
@@ -23,10 +28,14 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
+// What the settings reader skips around names and values: blanks, tabs, vertical tabs, form
+// feeds and Ctrl-Z.
+const wchar_t Blanks[] = L" \t\v\f\x1A";
+
 std::wstring Trim(const std::wstring& s) {
-  size_t first = s.find_first_not_of(L" \t");
+  size_t first = s.find_first_not_of(Blanks);
   if (first == std::wstring::npos) return L"";
-  size_t last = s.find_last_not_of(L" \t");
+  size_t last = s.find_last_not_of(Blanks);
   return s.substr(first, last - first + 1);
 }
 
@@ -34,59 +43,94 @@ std::string ReadBytes(const std::wstring& path) {
   std::string bytes;
   FILE* file = _wfopen(path.c_str(), L"rb");
   if (file == nullptr) return bytes;
-  char buffer[65536];
+  std::vector<char> buffer(65536);
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  while ((n = fread(buffer.data(), 1, buffer.size(), file)) > 0) bytes.append(buffer.data(), n);
   fclose(file);
   return bytes;
 }
 
-// The file's text as the profile reader takes it: UTF-16 after its byte-order mark, UTF-8
-// after its mark, else the ANSI code page.
-std::wstring Decode(const std::string& bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    std::wstring text((bytes.size() - 2) / 2, L'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-      text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                     static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+enum class Encoding { Ansi, Utf8Mark, Utf16Mark, Utf16NoMark, Utf16BigEndian };
+
+// UTF-16 shows as a zero byte in every other place; which places tells the byte order.
+Encoding EncodingOf(const std::string& bytes) {
+  auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) return Encoding::Utf16Mark;
+  if (bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF) return Encoding::Utf16BigEndian;
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Encoding::Utf8Mark;
+  size_t even = 0, odd = 0, pairs = std::min<size_t>(bytes.size() / 2, 4096);
+  for (size_t i = 0; i < pairs; ++i) {
+    even += at(2 * i) == 0;
+    odd += at(2 * i + 1) == 0;
+  }
+  if (pairs >= 2 && odd * 2 > pairs && even == 0) return Encoding::Utf16NoMark;
+  if (pairs >= 2 && even * 2 > pairs && odd == 0) return Encoding::Utf16BigEndian;
+  return Encoding::Ansi;
+}
+
+// The file's text, to quote it as characters.
+std::wstring Decode(const std::string& bytes, Encoding encoding) {
+  if (encoding == Encoding::Utf16Mark || encoding == Encoding::Utf16NoMark || encoding == Encoding::Utf16BigEndian) {
+    bool big = encoding == Encoding::Utf16BigEndian;
+    size_t skip = encoding == Encoding::Utf16NoMark ? 0 : 2;
+    if (big && !(bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE)) skip = 0;
+    std::wstring text((bytes.size() - skip) / 2, L'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+      unsigned lo = static_cast<unsigned char>(bytes[skip + 2 * i + (big ? 1 : 0)]);
+      unsigned hi = static_cast<unsigned char>(bytes[skip + 2 * i + (big ? 0 : 1)]);
+      text[i] = static_cast<wchar_t>(lo | hi << 8);
+    }
     return text;
   }
-  UINT codePage = CP_ACP;
-  size_t skip = 0;
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    codePage = CP_UTF8;
-    skip = 3;
-  }
+  UINT codePage = encoding == Encoding::Utf8Mark ? CP_UTF8 : CP_ACP;
+  size_t skip = encoding == Encoding::Utf8Mark ? 3 : 0;
   int n = MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), nullptr, 0);
-  std::wstring text(static_cast<size_t>(n), L'\0');
+  std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
   if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), &text[0], n);
   return text;
 }
 
+// Lines as the reader takes them: a heading runs to the last ']' of its line, and a line that
+// opens one without closing it is no heading (the section goes on).
 std::vector<Line> Parse(const std::wstring& text) {
   std::vector<Line> lines;
+  lines.reserve(text.size() / 16 + 1);
   std::wstring section;
   int glowSections = 0, sectionIndex = 0;
+  int headingAt = -1;
   size_t at = 0;
   for (int number = 1; at <= text.size(); ++number) {
     size_t end = text.find_first_of(L"\r\n", at);
     if (end == std::wstring::npos) end = text.size();
-    std::wstring raw = text.substr(at, end - at);
+    Line line = {number, LineKind::Blank, L"", 0, -1, L"", L"", Trim(text.substr(at, end - at))};
     // CR LF, LF or CR alone end a line.
     at = end + (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n' ? 2 : 1);
-    Line line = {number, L"", 0, false, L"", L"", Trim(raw)};
     const std::wstring& t = line.text;
-    if (!t.empty() && t[0] == L'[') {
-      size_t close = t.find(L']');
-      section = Trim(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
-      sectionIndex = Lower(section) == L"glowmarkers" ? ++glowSections : 0;
-    } else if (!t.empty() && t[0] != L';' && t[0] != L'#' && t.find(L'=') != std::wstring::npos) {
-      line.hasKey = true;
+    if (t.empty()) {
+      line.kind = LineKind::Blank;
+    } else if (t[0] == L';' || t[0] == L'#') {
+      line.kind = LineKind::Comment;
+    } else if (t[0] == L'[') {
+      size_t close = t.rfind(L']');
+      if (close == std::wstring::npos) {
+        line.kind = LineKind::Unclosed;
+      } else {
+        line.kind = LineKind::Heading;
+        section = Trim(t.substr(1, close - 1));
+        sectionIndex = Lower(section) == L"glowmarkers" ? ++glowSections : 0;
+        headingAt = static_cast<int>(lines.size());
+      }
+    } else if (t.find(L'=') != std::wstring::npos) {
+      line.kind = LineKind::Key;
       line.key = Trim(t.substr(0, t.find(L'=')));
       line.value = Trim(t.substr(t.find(L'=') + 1));
+    } else {
+      line.kind = LineKind::Bare;
+      line.key = t;
     }
     line.section = section;
     line.sectionIndex = sectionIndex;
+    line.heading = headingAt;
     lines.push_back(line);
     if (end >= text.size()) break;
   }
@@ -108,32 +152,9 @@ size_t EditDistance(const std::wstring& a, const std::wstring& b) {
   return row[b.size()];
 }
 
-// Digits with at most a sign.
-bool AllDigits(const std::wstring& text) {
-  size_t i = text.size() > 0 && (text[0] == L'+' || text[0] == L'-') ? 1 : 0;
-  if (i == text.size()) return false;
-  for (size_t k = i; k < text.size(); ++k)
-    if (text[k] < L'0' || text[k] > L'9') return false;
-  return true;
-}
-
-// A plain whole number as written: digits with at most a sign, within 32 bits.
-bool PlainNumber(const std::wstring& text, long long* value) {
-  if (!AllDigits(text) || text.size() > 11) return false;
-  *value = std::stoll(text);
-  return *value >= INT_MIN && *value <= INT_MAX;
-}
-
-std::wstring Number(long long v) { return std::to_wstring(v); }
-
-int KeyIndex(const std::wstring& key) {
-  for (int k = 0; k < SettingKeyCount; ++k)
-    if (Lower(key) == Lower(SettingKeys[k].name)) return k;
-  return -1;
-}
-
 // The known key nearest to name (case-insensitive, at most two edits away), or null.
 const wchar_t* LikelySetting(const std::wstring& name) {
+  if (name.size() > 40) return nullptr;
   const wchar_t* best = nullptr;
   size_t bestDistance = 3;
   for (const SettingKey& key : SettingKeys) {
@@ -146,89 +167,185 @@ const wchar_t* LikelySetting(const std::wstring& name) {
   return best;
 }
 
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// What a value seems to say: a whole number, alone, in quotes (the reader drops them) or
+// followed by a comment. False for anything else (12abc, 0x10, 1.5, true).
+bool ApparentNumber(const std::wstring& value, long long* number, bool* tooLong) {
+  std::wstring v = value;
+  if (v.size() >= 2 && v.front() == L'"' && v.back() == L'"') v = Trim(v.substr(1, v.size() - 2));
+  size_t i = !v.empty() && (v[0] == L'+' || v[0] == L'-') ? 1 : 0, digits = i;
+  while (digits < v.size() && IsDigit(v[digits])) ++digits;
+  if (digits == i) return false;
+  std::wstring rest = Trim(v.substr(digits));
+  if (!rest.empty() && rest[0] != L';' && rest[0] != L'#') return false;
+  *tooLong = digits - i > 10;
+  *number = *tooLong ? 0 : std::stoll(v.substr(0, digits));
+  if (*number < INT_MIN || *number > INT_MAX) *tooLong = true;
+  return true;
+}
+
+int KeyIndex(const std::wstring& key) {
+  for (int k = 0; k < SettingKeyCount; ++k)
+    if (Lower(key) == Lower(SettingKeys[k].name)) return k;
+  return -1;
+}
+
+bool LooksLikeOurHeading(const std::wstring& text) { return Lower(text).find(L"glowmarkers") != std::wstring::npos; }
+
+std::wstring Number(long long v) { return std::to_wstring(v); }
+
+// Findings of one kind beyond this many in a file are counted in one line.
+constexpr int MostOfAKind = 10;
+
+struct Findings {
+  std::vector<SettingsFinding> list;
+  std::map<std::wstring, int> perKind;
+  void Add(const wchar_t* kind, int line, const std::wstring& what, const std::wstring& todo) {
+    if (++perKind[kind] <= MostOfAKind) list.push_back({line, what, todo});
+  }
+};
+
 }  // namespace
+
+std::wstring QuoteLine(const std::wstring& text) {
+  const size_t longest = 60;
+  return L"\"" + (text.size() <= longest ? text : text.substr(0, longest - 3) + L"...") + L"\"";
+}
 
 SettingsLint LintSettingsFile(const std::wstring& path) {
   SettingsLint lint = {};
   ReadSettingsFile(path.c_str(), &lint.settings);
-  std::vector<Line> lines = Parse(Decode(ReadBytes(path)));
-  std::vector<const Line*> occurrences[SettingKeyCount];
+  Findings findings;
+  std::string bytes = ReadBytes(path);
+  Encoding encoding = EncodingOf(bytes);
+  if (encoding == Encoding::Utf16NoMark || encoding == Encoding::Utf16BigEndian) {
+    findings.Add(L"encoding", 0,
+                 encoding == Encoding::Utf16NoMark
+                     ? L"the file is UTF-16 text without a byte-order mark, which Windows' settings reader does not read: every setting takes its default"
+                     : L"the file is big-endian UTF-16 text, which Windows' settings reader does not read: every setting takes its default",
+                 L"save it in Notepad as ANSI or UTF-8");
+    lint.findings = findings.list;
+    return lint;
+  }
+  std::vector<Line> lines = Parse(Decode(bytes, encoding));
 
+  if (encoding == Encoding::Utf8Mark && !lines.empty() && lines[0].kind == LineKind::Heading && lines[0].sectionIndex == 1)
+    findings.Add(L"mark", 1,
+                 L"the file starts with a UTF-8 byte-order mark right before [Glowmarkers]: Windows reads the mark as part of "
+                 L"the heading, so that section is lost and its settings take their defaults (Wine reads it)",
+                 L"save the file as ANSI or as UTF-8 without the mark, or put a comment line (; ...) first");
+
+  std::vector<const Line*> occurrences[SettingKeyCount];
   for (const Line& line : lines) {
-    if (!line.hasKey) continue;
-    std::wstring shown = L"\"" + line.text + L"\"";
-    if (line.sectionIndex == 0) {
-      int known = KeyIndex(line.key);
-      lint.findings.push_back(
-          {line.number,
-           shown + L" stands " + (line.section.empty() ? L"before any section" : L"in section [" + line.section + L"]") +
-               L", so Glowmarkers does not read it",
-           known >= 0 ? L"move it below the line [Glowmarkers]" : L"delete it, or move it below [Glowmarkers]"});
+    if (line.kind == LineKind::Heading && line.sectionIndex == 0 && LooksLikeOurHeading(line.section)) {
+      findings.Add(L"heading", line.number,
+                   QuoteLine(line.text) + L" is read as the section [" + line.section +
+                       L"] (a heading runs to the last ']' of its line), not [Glowmarkers], so the lines below it are not read",
+                   L"write the heading alone on its line: [Glowmarkers]");
       continue;
     }
-    int key = KeyIndex(line.key);
-    if (key >= 0) {
-      occurrences[key].push_back(&line);
+    if (line.kind == LineKind::Unclosed && LooksLikeOurHeading(line.text)) {
+      findings.Add(L"heading", line.number,
+                   QuoteLine(line.text) + L" is no heading: it has no closing ']', so the lines below it are not in [Glowmarkers]",
+                   L"write the heading as [Glowmarkers]");
+      continue;
+    }
+    if (line.kind != LineKind::Key && line.kind != LineKind::Bare) continue;
+    int known = KeyIndex(line.key);
+    if (line.sectionIndex == 0) {
+      // Below a heading that is already a finding, the heading is the cause.
+      bool headingFound = line.heading >= 0 && LooksLikeOurHeading(lines[static_cast<size_t>(line.heading)].section);
+      if (!headingFound)
+        findings.Add(L"outside", line.number,
+                     QuoteLine(line.text) + L" stands " +
+                         (line.section.empty() ? L"before any section" : L"in section [" + line.section + L"]") +
+                         L", so Glowmarkers does not read it",
+                     known >= 0 ? L"move it below the line [Glowmarkers]" : L"delete it, or move it below [Glowmarkers]");
+      continue;
+    }
+    if (line.kind == LineKind::Bare) {
+      if (known >= 0 || LikelySetting(line.key) != nullptr)
+        findings.Add(L"bare", line.number, QuoteLine(line.text) + L" has no '=' and a value after it, so it sets nothing",
+                     L"write it as " + std::wstring(SettingKeys[known >= 0 ? known : KeyIndex(LikelySetting(line.key))].name) +
+                         L"=VALUE, or delete the line");
+      continue;
+    }
+    if (line.key.empty()) {
+      findings.Add(L"nameless", line.number, QuoteLine(line.text) + L" has no setting's name before its '=', so it sets nothing",
+                   L"write the name of a setting before the '=', or delete the line");
+      continue;
+    }
+    if (known >= 0) {
+      occurrences[known].push_back(&line);
       continue;
     }
     const wchar_t* meant = LikelySetting(line.key);
-    std::wstring todo = meant != nullptr ? L"did you mean " + std::wstring(meant) + L"? Write it as " + meant + L"=" + line.value
-                                         : L"delete it; the settings are Enabled, ShowRaceArrow, OverrideRedColor, ColorR, ColorG, ColorB";
-    lint.findings.push_back({line.number, L"\"" + line.key + L"\" is not a setting of Glowmarkers and does nothing", todo});
+    findings.Add(L"unknown", line.number, QuoteLine(line.key) + L" is not a setting of Glowmarkers and does nothing",
+                 meant != nullptr ? L"did you mean " + std::wstring(meant) + L"? Write " + meant + L" in its place"
+                                  : L"delete it; the settings are Enabled, ShowRaceArrow, OverrideRedColor, ColorR, ColorG, ColorB");
   }
 
   for (int k = 0; k < SettingKeyCount; ++k) {
     if (occurrences[k].empty()) continue;
-    const wchar_t* name = SettingKeys[k].name;
+    const SettingKey& key = SettingKeys[k];
+    std::wstring name = key.name;
+    bool channel = key.level != nullptr;
+    std::wstring advice = channel ? L"write a whole number from 0 to 255, say " + name + L"=" + Number(key.fallback)
+                                  : L"write " + name + L"=1 (on) or " + name + L"=0 (off)";
+    // The line the reader takes: the first in the first [Glowmarkers] section.
+    const Line* counts = nullptr;
+    for (const Line* line : occurrences[k])
+      if (line->sectionIndex == 1 && counts == nullptr) counts = line;
+    for (const Line* line : occurrences[k]) {
+      if (line == counts) continue;
+      if (line->sectionIndex != 1)
+        findings.Add(L"later", line->number, QuoteLine(line->text) + L" is not read: only the first [Glowmarkers] section counts",
+                     L"move it into the first [Glowmarkers] section");
+      else
+        findings.Add(L"twice", line->number,
+                     name + L" is given more than once; line " + Number(counts->number) + L" counts and this one does nothing",
+                     L"keep one " + name + L" line");
+    }
+    if (counts == nullptr) continue;
     // What the profile reader itself returns: two different defaults tell a key it found from
     // one it did not.
-    int32_t read = ReadSettingValue(path.c_str(), name, INT_MIN + 1);
-    bool found = read != INT_MIN + 1 || ReadSettingValue(path.c_str(), name, INT_MIN + 2) != INT_MIN + 2;
+    int32_t read = ReadSettingValue(path.c_str(), key.name, INT_MIN + 1);
+    bool found = read != INT_MIN + 1 || ReadSettingValue(path.c_str(), key.name, INT_MIN + 2) != INT_MIN + 2;
+    std::wstring shown = QuoteLine(counts->text);
     if (!found) {
-      for (const Line* line : occurrences[k])
-        if (line->sectionIndex == 1)
-          lint.findings.push_back({line->number,
-                                   L"\"" + line->text + L"\" has no value; Glowmarkers uses the default " + Number(SettingKeys[k].fallback),
-                                   L"write a value, or delete the line"});
-        else
-          lint.findings.push_back({line->number, L"\"" + line->text + L"\" is not read: only the first [Glowmarkers] section counts",
-                                   L"move it into the first [Glowmarkers] section"});
+      findings.Add(L"unread", counts->number,
+                   counts->value.empty() ? shown + L" has no value; Glowmarkers uses the default " + Number(key.fallback)
+                                         : shown + L" is not read by Windows' settings reader; Glowmarkers uses the default " +
+                                               Number(key.fallback),
+                   counts->value.empty() ? L"write a value, or delete the line" : advice);
       continue;
     }
-    // The line that counts: the first whose value, as written, is what the reader returned.
-    const Line* counts = occurrences[k].front();
-    for (const Line* line : occurrences[k]) {
-      long long v;
-      if (PlainNumber(line->value, &v) && v == read) {
-        counts = line;
-        break;
-      }
+    long long apparent = 0;
+    bool tooLong = false;
+    bool number = ApparentNumber(counts->value, &apparent, &tooLong);
+    bool off = !channel && wcscmp(key.name, L"Enabled") == 0 && read == 0;
+    if (!number || tooLong || apparent != read) {
+      std::wstring why = !number ? L" is not a whole number" : tooLong ? L" does not fit in 32 bits" : L" is read otherwise than written";
+      findings.Add(L"value", counts->number,
+                   shown + why + L"; Glowmarkers reads it as " + Number(read) + (off ? L", so Glowmarkers is off" : L""), advice);
+    } else if (off) {
+      findings.Add(L"off", counts->number, L"Enabled=0: Glowmarkers is off here and the game draws its own markers",
+                   L"set Enabled=1");
     }
-    for (const Line* line : occurrences[k])
-      if (line != counts)
-        lint.findings.push_back({line->number,
-                                 std::wstring(name) + L" is given more than once; line " + Number(counts->number) +
-                                     L" counts and this one does nothing",
-                                 L"keep one " + std::wstring(name) + L" line"});
-    long long written;
-    std::wstring shown = L"\"" + counts->text + L"\"";
-    if (!PlainNumber(counts->value, &written))
-      lint.findings.push_back({counts->number,
-                               shown + (AllDigits(counts->value) ? L" does not fit in 32 bits" : L" is not a plain whole number") +
-                                   L"; Glowmarkers reads it as " + Number(read),
-                               L"write a whole number, say " + std::wstring(name) + L"=" + Number(read)});
-    else if (written != read)
-      lint.findings.push_back({counts->number, shown + L" is read as " + Number(read) + L", not as written",
-                               SettingKeys[k].level != nullptr ? L"write a value from 0 to 255" : L"write 0 or 1"});
-    if (SettingKeys[k].level != nullptr && (read < 0 || read > 255))
-      lint.findings.push_back({counts->number,
-                               shown + L" is outside 0..255; Glowmarkers uses " + Number(read < 0 ? 0 : 255),
-                               L"write a value from 0 to 255"});
-    if (wcscmp(name, L"Enabled") == 0 && read == 0)
-      lint.findings.push_back({counts->number, L"Enabled=0: Glowmarkers is off here and the game draws its own markers",
-                               L"set Enabled=1"});
+    if (channel && (read < 0 || read > 255))
+      findings.Add(L"range", counts->number, shown + L" is outside 0..255; Glowmarkers uses " + Number(read < 0 ? 0 : 255),
+                   L"write a value from 0 to 255");
   }
+  for (const auto& kind : findings.perKind)
+    if (kind.second > MostOfAKind)
+      findings.list.push_back({INT_MAX, std::to_wstring(kind.second - MostOfAKind) + L" more lines like the ones above (" +
+                                            kind.first + L") are not listed",
+                               L"mend the lines above, then check again"});
+  lint.findings = findings.list;
   std::stable_sort(lint.findings.begin(), lint.findings.end(),
                    [](const SettingsFinding& a, const SettingsFinding& b) { return a.line < b.line; });
+  for (SettingsFinding& f : lint.findings)
+    if (f.line == INT_MAX) f.line = 0;
   return lint;
 }

@@ -1,7 +1,8 @@
-// A settings file read as the plug-in reads it, and each line that does not do what it seems
-// to: a key outside [Glowmarkers], an unknown key (with the setting it most likely means), a
-// value that is not a plain whole number or is read otherwise than written, a colour outside
-// 0..255, a key given twice, Enabled=0.
+// A settings file read as the plug-in reads it, and each line that Windows' settings reader
+// does something else with than it seems to: a heading that is not the one it looks like, a
+// key outside [Glowmarkers], an unknown key (with the setting it most likely means), a value
+// read otherwise than written, a colour outside 0..255, a key given twice, Glowmarkers off;
+// and a file in an encoding the reader does not take.
 #pragma once
 
 #include <string>
@@ -21,3 +22,6 @@ struct SettingsLint {
 };
 
 SettingsLint LintSettingsFile(const std::wstring& path);
+
+// A line's text as the report quotes it: at most about 60 characters.
+std::wstring QuoteLine(const std::wstring& text);

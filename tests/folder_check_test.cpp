@@ -28,7 +28,7 @@ struct Section {
 std::string Word(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
 
 // A PE32 file whose sections hold the given bytes at the given file offsets.
-std::string Executable(const std::vector<Section>& sections) {
+std::string Executable(const std::vector<Section>& sections, WORD machine = IMAGE_FILE_MACHINE_I386) {
   const uint32_t headersAt = 0x80;
   std::string file(0x400, '\0');
   IMAGE_DOS_HEADER dos = {};
@@ -37,7 +37,7 @@ std::string Executable(const std::vector<Section>& sections) {
   memcpy(&file[0], &dos, sizeof dos);
   IMAGE_NT_HEADERS32 nt = {};
   nt.Signature = IMAGE_NT_SIGNATURE;
-  nt.FileHeader.Machine = IMAGE_FILE_MACHINE_I386;
+  nt.FileHeader.Machine = machine;
   nt.FileHeader.NumberOfSections = static_cast<WORD>(sections.size());
   nt.FileHeader.SizeOfOptionalHeader = sizeof(IMAGE_OPTIONAL_HEADER32);
   nt.OptionalHeader.Magic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
@@ -112,15 +112,28 @@ std::wstring FreshFolder(const std::wstring& name) {
   return folder;
 }
 
-std::string Plugin() { return ReadWholeFile(OwnFolder() + L"\\Glowmarkers.asi"); }
+std::string Built(const wchar_t* name) { return ReadWholeFile(OwnFolder() + L"\\" + name); }
+std::string Plugin() { return Built(L"Glowmarkers.asi"); }
+// Real DLLs: loaders hold "*.asi" (as 8-bit or UTF-16 text); the game's own vorbisFile.dll and a
+// graphics mod of a loader's name do not, and have no Glowmarkers version resource.
+std::string Loader() { return Built(L"loader_stub.dll"); }
+std::string WideLoader() { return Built(L"loader_stub_wide.dll"); }
+std::string OtherDll() { return Built(L"load_marker.dll"); }
 
 // A game folder that the check passes: the 1.0 US executable, the classic loader, one copy in
 // scripts\ with no settings file yet.
 void MakeGoodGame(const std::wstring& game) {
   Write(game + L"\\gta_sa.exe", UsExecutable());
-  Write(game + L"\\vorbisFile.dll", "loader");
-  Write(game + L"\\vorbisHooked.dll", "the game's own");
+  Write(game + L"\\vorbisFile.dll", Loader());
+  Write(game + L"\\vorbisHooked.dll", OtherDll());
   Write(game + L"\\scripts\\Glowmarkers.asi", Plugin());
+}
+
+// UTF-16 little-endian text without a byte-order mark.
+std::string Utf16WithoutMark(const std::string& text) {
+  std::string out;
+  for (char c : text) out += std::string(1, c) + '\0';
+  return out;
 }
 
 struct CheckCase {
@@ -130,7 +143,8 @@ struct CheckCase {
   std::vector<const wchar_t*> remove;
   const wchar_t* folderNamedIni;  // a folder made at this path, when not null
   unsigned long exitCode;
-  std::vector<const char*> says;  // each must stand in the report
+  std::vector<const char*> says;     // each must stand in the report
+  std::vector<const char*> saysNot = {};  // none may
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
@@ -148,6 +162,7 @@ TEST_P(FolderCheck, ReportsWhatKeepsGlowmarkersFromDrawing) {
   CheckRun run = Check(L"--check \"" + game + L"\"");
   EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
   for (const char* text : c.says) EXPECT_NE(run.output.find(text), std::string::npos) << "wanted: " << text << "\n" << run.output;
+  for (const char* text : c.saysNot) EXPECT_EQ(run.output.find(text), std::string::npos) << "unwanted: " << text << "\n" << run.output;
   EXPECT_EQ(Snapshot(game), before) << "the check changed the folder";
   if (c.exitCode == 0) {
     EXPECT_EQ(run.output.find("PROBLEM"), std::string::npos) << run.output;
@@ -160,14 +175,49 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FolderCheck,
     testing::Values(
         CheckCase{"GoodGameWithoutSettingsFile", {}, {}, nullptr, 0,
-                  {"ok       gta_sa.exe: GTA San Andreas 1.0 US", "ok       vorbisFile.dll: the classic",
-                   "ok       scripts\\Glowmarkers.asi: the one copy", "scripts\\Glowmarkers.ini: not there yet",
-                   "Everything looks right"}},
+                  {"ok       gta_sa.exe: GTA San Andreas 1.0 US", "ok       vorbisFile.dll: an .asi loader",
+                   "ok       scripts\\Glowmarkers.asi: the one copy: Glowmarkers " GLOWMARKERS_VERSION "\r",
+                   "scripts\\Glowmarkers.ini: not there yet", "Everything looks right"}},
         CheckCase{"OriginalExecutableDinput8AndCleanSettings",
-                  {{L"gta_sa.exe", UsOriginalExecutable()}, {L"dinput8.dll", "loader"}, {L"scripts\\Glowmarkers.ini", Defaults}},
+                  {{L"gta_sa.exe", UsOriginalExecutable()}, {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", WideLoader()},
+                   {L"scripts\\Glowmarkers.ini", Defaults}},
                   {L"vorbisHooked.dll"}, nullptr, 0,
-                  {"1.0 US", "ok       dinput8.dll: an .asi loader", "Glowmarkers takes Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 139, 92, 246",
+                  {"1.0 US", "note     vorbisFile.dll: the game's own file", "ok       dinput8.dll: an .asi loader",
+                   "ok       scripts\\Glowmarkers.ini: Glowmarkers takes Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 139, 92, 246",
                    "Everything looks right"}},
+        // Loaders are known by what they hold, under any of their names.
+        CheckCase{"LoaderInPlaceOfVorbisFileAlone", {}, {L"vorbisHooked.dll"}, nullptr, 0,
+                  {"ok       vorbisFile.dll: an .asi loader", "Everything looks right"}},
+        CheckCase{"VorbisHookedWithoutVorbisFile", {}, {L"vorbisFile.dll"}, nullptr, 1,
+                  {"PROBLEM  vorbisFile.dll: missing, and the game does not start without it", "install the .asi loader again"}},
+        CheckCase{"GraphicsModNamedD3d9", {{L"vorbisFile.dll", OtherDll()}, {L"d3d9.dll", OtherDll()}}, {L"vorbisHooked.dll"},
+                  nullptr, 1, {"note     d3d9.dll: not an .asi loader", "PROBLEM  .asi loader: none found"}},
+        CheckCase{"LoaderNamedXinput", {{L"vorbisFile.dll", OtherDll()}, {L"xinput1_3.dll", WideLoader()}}, {L"vorbisHooked.dll"},
+                  nullptr, 0, {"ok       xinput1_3.dll: an .asi loader", "Everything looks right"}},
+        // Copies are known by their version resource, under any name.
+        CheckCase{"EmptyCopy", {{L"scripts\\Glowmarkers.asi", ""}}, {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.asi: is not the Glowmarkers plug-in: 0 bytes"}, {"Everything looks right"}},
+        CheckCase{"WebPageSavedAsTheCopy", {{L"scripts\\Glowmarkers.asi", "<html><body>404 Not Found</body></html>"}}, {},
+                  nullptr, 1, {"is not the Glowmarkers plug-in: no Windows DLL at all"}},
+        CheckCase{"HalfDownloadedCopy", {{L"scripts\\Glowmarkers.asi", Plugin().substr(0, 100)}}, {}, nullptr, 1,
+                  {"is not the Glowmarkers plug-in: cut short"}},
+        CheckCase{"AnotherDllNamedLikeTheCopy", {{L"scripts\\Glowmarkers.asi", OtherDll()}}, {}, nullptr, 1,
+                  {"is not the Glowmarkers plug-in: a DLL, but not Glowmarkers"}},
+        CheckCase{"SecondDownloadBesideTheFirst", {{L"scripts\\Glowmarkers (1).asi", Plugin()}}, {}, nullptr, 1,
+                  {"PROBLEM  Glowmarkers.asi: 2 copies: ", "scripts\\Glowmarkers (1).asi (Glowmarkers " GLOWMARKERS_VERSION ")"}},
+        CheckCase{"RenamedCopyIsTheOneCopy", {{L"scripts\\markers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"}, nullptr, 0,
+                  {"ok       scripts\\markers.asi: the one copy"}},
+        CheckCase{"CopyUnderModloaderWithoutModloader", {{L"modloader\\Markers\\Glowmarkers.asi", Plugin()}},
+                  {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  modloader\\Markers\\Glowmarkers.asi: nothing loads it: modloader is not installed"}},
+        CheckCase{"SteamBuild", {{L"gta-sa.exe", UsExecutable()}}, {L"gta_sa.exe"}, nullptr, 1,
+                  {"PROBLEM  gta-sa.exe: this is the Steam build"}, {"missing"}},
+        CheckCase{"ExecutableNamedFolder", {}, {L"gta_sa.exe"}, L"gta_sa.exe", 1,
+                  {"PROBLEM  gta_sa.exe: is a folder, not the game's program"}, {"missing"}},
+        CheckCase{"SixtyBytesStartingWithMz", {{L"gta_sa.exe", "MZ" + std::string(58, '\0')}}, {}, nullptr, 1,
+                  {"PROBLEM  gta_sa.exe: damaged: it is cut short"}, {"no MZ header"}},
+        CheckCase{"SixtyFourBitExecutable", {{L"gta_sa.exe", Executable({{0x1000, 0x400, CodeStarting(HostCodeStartUs)}}, IMAGE_FILE_MACHINE_AMD64)}},
+                  {}, nullptr, 1, {"PROBLEM  gta_sa.exe: not the 32-bit game"}, {"reinstall"}},
         CheckCase{"JumpStartedExecutableInTheGameFolder",
                   {{L"gta_sa.exe", Executable({{0x1000, 0x600, CodeStarting(HostCodeStartUsJump)}})},
                    {L"Glowmarkers.asi", Plugin()}},
@@ -178,10 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"TruncatedExecutable", {{L"gta_sa.exe", UsExecutable().substr(0, 0x500)}}, {}, nullptr, 1,
                   {"PROBLEM  gta_sa.exe: damaged: it is cut short"}},
         CheckCase{"NotAProgram", {{L"gta_sa.exe", "just text"}}, {}, nullptr, 1, {"PROBLEM  gta_sa.exe: damaged"}},
-        CheckCase{"NoLoader", {}, {L"vorbisHooked.dll"}, nullptr, 1, {"PROBLEM  .asi loader: none found"}},
+        CheckCase{"NoLoader", {{L"vorbisFile.dll", OtherDll()}}, {L"vorbisHooked.dll"}, nullptr, 1, {"PROBLEM  .asi loader: none found"}},
         CheckCase{"NoCopy", {}, {L"scripts\\Glowmarkers.asi"}, nullptr, 1, {"PROBLEM  Glowmarkers.asi: no copy"}},
-        CheckCase{"TwoCopies", {{L"modloader\\Markers\\x\\Glowmarkers.asi", Plugin()}}, {}, nullptr, 1,
-                  {"PROBLEM  Glowmarkers.asi: 2 copies: scripts\\Glowmarkers.asi, modloader\\Markers\\x\\Glowmarkers.asi",
+        CheckCase{"TwoCopies", {{L"modloader\\Markers\\x\\Glowmarkers.asi", Plugin()}, {L"modloader.asi", OtherDll()}}, {}, nullptr, 1,
+                  {"PROBLEM  Glowmarkers.asi: 2 copies: scripts\\Glowmarkers.asi (Glowmarkers " GLOWMARKERS_VERSION "), modloader\\Markers\\x\\Glowmarkers.asi",
                    "keep one copy"}},
         CheckCase{"Disabled", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}}, {}, nullptr, 1,
                   {"scripts\\Glowmarkers.ini, line 2: Enabled=0: Glowmarkers is off here", "set Enabled=1"}},
@@ -194,10 +244,46 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ValueReadOtherwise",
                   {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=12abc\r\nColorG=1.5\r\nColorB=0x10\r\nEnabled=4294967297\r\n"}},
                   {}, nullptr, 1,
-                  {"\"ColorR=12abc\" is not a plain whole number; Glowmarkers reads it as 12",
-                   "\"ColorG=1.5\" is not a plain whole number; Glowmarkers reads it as 1",
-                   "\"ColorB=0x10\" is not a plain whole number; Glowmarkers reads it as 16",
+                  {"\"ColorR=12abc\" is not a whole number; Glowmarkers reads it as 12",
+                   "\"ColorG=1.5\" is not a whole number; Glowmarkers reads it as 1",
+                   "\"ColorB=0x10\" is not a whole number; Glowmarkers reads it as 16",
                    "\"Enabled=4294967297\" does not fit in 32 bits; Glowmarkers reads it as 1"}},
+        // What Windows' reader does with a line, and advice that works.
+        CheckCase{"CommentsAndQuotesAfterValues",
+                  {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=10 ; red\r\nColorG=\"20\"\r\nColorB=30 # blue\r\n"}}, {},
+                  nullptr, 0, {"colour 10, 20, 30", "Everything looks right"}},
+        CheckCase{"EnabledAsAWord", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=true\r\n"}}, {}, nullptr, 1,
+                  {"\"Enabled=true\" is not a whole number; Glowmarkers reads it as 0, so Glowmarkers is off",
+                   "write Enabled=1 (on) or Enabled=0 (off)", "note     scripts\\Glowmarkers.ini: Glowmarkers takes Enabled=0"},
+                  {"say Enabled=0", "ok       scripts\\Glowmarkers.ini"}},
+        CheckCase{"ColourTooLongForItsAdvice",
+                  {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=1234567890123456789012345678901234567890\r\n"}}, {},
+                  nullptr, 1, {"does not fit in 32 bits", "write a whole number from 0 to 255, say ColorR=139"}, {"ColorR=17299", "ColorR=25"}},
+        CheckCase{"HeadingWithACommentAfterIt", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers] ; see [notes]\r\nColorR=10\r\n"}},
+                  {}, nullptr, 1,
+                  {"line 1: \"[Glowmarkers] ; see [notes]\" is read as the section [Glowmarkers] ; see [notes]",
+                   "write the heading alone on its line"},
+                  {"has no value", "line 2"}},
+        CheckCase{"UnclosedHeadingOfAnotherSection",
+                  {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=10\r\n[notes\r\nEnabled=0\r\n"}}, {}, nullptr, 1,
+                  {"line 4: Enabled=0: Glowmarkers is off"}, {"stands in section"}},
+        CheckCase{"FormFeedBeforeAKey", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\n\fEnabled=0\r\n"}}, {}, nullptr, 1,
+                  {"Enabled=0: Glowmarkers is off"}, {"is not a setting"}},
+        CheckCase{"TheFirstOfTwoLinesCounts", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0x10\r\nColorR=16\r\n"}}, {},
+                  nullptr, 1,
+                  {"line 2: \"ColorR=0x10\" is not a whole number", "line 3: ColorR is given more than once; line 2 counts"}},
+        CheckCase{"Utf16WithoutAMark", {{L"scripts\\Glowmarkers.ini", Utf16WithoutMark("[Glowmarkers]\r\nColorR=10\r\n")}}, {},
+                  nullptr, 1, {"UTF-16 text without a byte-order mark"}, {"\"\\0"}},
+        CheckCase{"Utf8MarkBeforeTheHeading", {{L"scripts\\Glowmarkers.ini", "\xEF\xBB\xBF[Glowmarkers]\r\nColorR=10\r\n"}}, {},
+                  nullptr, 1, {"line 1: the file starts with a UTF-8 byte-order mark", "put a comment line"}},
+        CheckCase{"Utf8MarkBeforeAComment", {{L"scripts\\Glowmarkers.ini", "\xEF\xBB\xBF; mine\r\n[Glowmarkers]\r\nColorR=10\r\n"}},
+                  {}, nullptr, 0, {"colour 10, 92, 246"}},
+        CheckCase{"SettingsSavedWithTxtEnding", {{L"scripts\\Glowmarkers.ini.txt", "[Glowmarkers]\r\nColorR=10\r\n"}}, {},
+                  nullptr, 1, {"PROBLEM  scripts\\Glowmarkers.ini.txt: is not read: Glowmarkers reads scripts\\Glowmarkers.ini"}},
+        CheckCase{"SettingsBesideNoCopy", {{L"Glowmarkers.ini", "[Glowmarkers]\r\nColorR=10\r\n"}}, {}, nullptr, 1,
+                  {"PROBLEM  Glowmarkers.ini: is not read", "scripts\\Glowmarkers.ini"}},
+        CheckCase{"KeyWithoutValueAndValueWithoutKey", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR\r\n=5\r\n"}}, {},
+                  nullptr, 1, {"line 2: \"ColorR\" has no '='", "line 3: \"=5\" has no setting's name"}},
         CheckCase{"KeyTwice", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorB=10\r\ncolorb=20\r\n"}}, {}, nullptr,
                   1, {"line 3: ColorB is given more than once; line 2 counts"}},
         CheckCase{"KeyOutsideTheSection",
@@ -211,6 +297,38 @@ TEST(FolderCheckOf, AFolderThatDoesNotExistCannotBeChecked) {
   CheckRun run = Check(L"--check \"" + FreshFolder(L"Gone") + L"\\no such folder\"");
   EXPECT_EQ(run.exitCode, 2u) << run.output;
   EXPECT_NE(run.output.find("cannot check: there is no folder"), std::string::npos) << run.output;
+}
+
+// PowerShell completes a folder as "C:\...\GTA San Andreas\", which arrives with a stray quote.
+TEST(FolderCheckOf, AFolderWithPowerShellsTrailingQuote) {
+  std::wstring game = FreshFolder(L"Completed");
+  MakeGoodGame(game);
+  CheckRun run = Check(L"--check \"" + game + L"\\\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("Everything looks right"), std::string::npos) << run.output;
+}
+
+TEST(FolderCheckOf, AFileDroppedInPlaceOfTheFolder) {
+  std::wstring game = FreshFolder(L"Dropped");
+  MakeGoodGame(game);
+  CheckRun run = Check(L"\"" + game + L"\\gta_sa.exe\"");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_NE(run.output.find("is a file, not a folder"), std::string::npos) << run.output;
+}
+
+// A settings file of thousands of bad lines, or of one huge one: the report stays a few KB.
+TEST(FolderCheckOf, AHugeSettingsFileGivesAShortReport) {
+  std::wstring game = FreshFolder(L"Huge");
+  MakeGoodGame(game);
+  std::string text = "[Glowmarkers]\r\nColorR=" + std::string(1 << 20, '7') + "\r\n";
+  for (int i = 0; i < 20000; ++i) text += "Unknown" + std::to_string(i) + "=1\r\n";
+  Write(game + L"\\scripts\\Glowmarkers.ini", text);
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_LT(run.output.size(), 8192u) << run.output.substr(0, 2000);
+  EXPECT_NE(run.output.find("19990 more lines like the ones above"), std::string::npos) << run.output.substr(0, 4000);
+  EXPECT_NE(run.output.find("\"ColorR=777"), std::string::npos);
+  EXPECT_NE(run.output.find("...\" does not fit in 32 bits"), std::string::npos) << run.output.substr(0, 4000);
 }
 
 TEST(FolderCheckOf, BadArgumentsCannotBeChecked) {

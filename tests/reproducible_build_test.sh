@@ -10,11 +10,11 @@ trap 'rm -rf "$work"' EXIT
 other_source="$work/another source folder"
 other_build="$work/a longer build folder"
 
-# The files of the source as they stand in the working tree (a change not yet committed
-# included), at another path.
+# The files of the source as they stand in the working tree (a change not yet committed, a new
+# file not yet added included), at another path.
 mkdir -p "$other_source"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$source_dir" && git ls-files -z --cached | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
     tar -xf - -C "$other_source"
 else
   (cd "$source_dir" && tar --exclude=./build -cf - .) | tar -xf - -C "$other_source"

@@ -1,0 +1,109 @@
+#include "check/module_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Loaders and plug-ins are small; a file past this is read no further (it is no loader).
+constexpr uint64_t LargestRead = 64u << 20;
+
+bool ReadBytes(const std::wstring& path, std::vector<uint8_t>* bytes, uint64_t* size) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER length;
+  bool ok = GetFileSizeEx(file, &length) != 0;
+  if (ok) {
+    *size = static_cast<uint64_t>(length.QuadPart);
+    bytes->resize(static_cast<size_t>(std::min(*size, LargestRead)));
+    DWORD read = 0;
+    ok = bytes->empty() || (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) &&
+                            read == bytes->size());
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+uint8_t Lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; }
+
+// "*.asi" in 8-bit text (step 1) or UTF-16 (step 2), in any case.
+bool HoldsAsiPattern(const std::vector<uint8_t>& bytes) {
+  const char pattern[] = "*.asi";
+  for (size_t step = 1; step <= 2; ++step) {
+    size_t span = 5 * step;
+    for (size_t i = 0; i + span <= bytes.size(); ++i) {
+      bool match = true;
+      for (size_t k = 0; k < 5 && match; ++k)
+        match = Lower(bytes[i + k * step]) == static_cast<uint8_t>(pattern[k]) && (step == 1 || bytes[i + k * step + 1] == 0);
+      if (match) return true;
+    }
+  }
+  return false;
+}
+
+// Where UTF-16 text stands in the bytes, from `from` on; npos when it does not.
+size_t FindWide(const std::vector<uint8_t>& bytes, const wchar_t* text, size_t from) {
+  size_t length = wcslen(text) + 1;  // with its terminating zero
+  for (size_t i = from; i + 2 * length <= bytes.size(); i += 2) {
+    bool match = true;
+    for (size_t k = 0; k < length && match; ++k)
+      match = bytes[i + 2 * k] == static_cast<uint8_t>(text[k] & 0xFF) && bytes[i + 2 * k + 1] == static_cast<uint8_t>(text[k] >> 8);
+    if (match) return i;
+  }
+  return std::string::npos;
+}
+
+// One string of the version resource that starts at `block`: after its key and the zeros that
+// align the value to four bytes, a zero-ended UTF-16 value.
+std::wstring VersionString(const std::vector<uint8_t>& bytes, size_t block, const wchar_t* key) {
+  size_t at = FindWide(bytes, key, block);
+  if (at == std::string::npos || at - block > 65536) return L"";
+  size_t value = at + 2 * (wcslen(key) + 1);
+  value += (4 - (value - block) % 4) % 4;
+  std::wstring text;
+  for (size_t i = value; i + 1 < bytes.size() && text.size() < 128; i += 2) {
+    wchar_t c = static_cast<wchar_t>(bytes[i] | bytes[i + 1] << 8);
+    if (c == L'\0') break;
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace
+
+ModuleFile ReadModuleFile(const std::wstring& path) {
+  ModuleFile module = {ModuleKind::Unreadable, 0, L"", L"", false};
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(path, &bytes, &module.size)) return module;
+  module.looksForAsi = HoldsAsiPattern(bytes);
+  if (module.size == 0) {
+    module.kind = ModuleKind::Empty;
+    return module;
+  }
+  IMAGE_DOS_HEADER dos;
+  if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z') {
+    module.kind = ModuleKind::NotWindows;
+    return module;
+  }
+  IMAGE_NT_HEADERS32 nt;
+  if (bytes.size() < sizeof dos || (memcpy(&dos, bytes.data(), sizeof dos), dos.e_lfanew < 0) ||
+      static_cast<uint64_t>(dos.e_lfanew) + sizeof nt > bytes.size()) {
+    module.kind = ModuleKind::CutShort;
+    return module;
+  }
+  memcpy(&nt, bytes.data() + dos.e_lfanew, sizeof nt);
+  bool dll32 = nt.Signature == IMAGE_NT_SIGNATURE && nt.FileHeader.Machine == IMAGE_FILE_MACHINE_I386 &&
+               nt.OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC && (nt.FileHeader.Characteristics & IMAGE_FILE_DLL);
+  module.kind = dll32 ? ModuleKind::Dll32 : ModuleKind::Other;
+  size_t info = FindWide(bytes, L"VS_VERSION_INFO", 0);
+  if (info != std::string::npos && info >= 6) {
+    size_t block = info - 6;  // length, value length and type stand before the key
+    module.productName = VersionString(bytes, block, L"ProductName");
+    module.productVersion = VersionString(bytes, block, L"ProductVersion");
+  }
+  return module;
+}

@@ -1,0 +1,27 @@
+// What a DLL or .asi file in a game folder is, read from its bytes without loading it: a
+// 32-bit Windows DLL or not, the product its version resource names, and whether it looks for
+// .asi files (an .asi loader holds the pattern "*.asi"; the game's own vorbisFile.dll and a
+// graphics mod of a loader's name do not).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class ModuleKind {
+  Dll32,       // a 32-bit Windows DLL
+  Empty,       // 0 bytes
+  NotWindows,  // no Windows program at all (text, an HTML page saved under the name, ...)
+  CutShort,    // starts as a Windows program and ends inside its headers
+  Other,       // a Windows program, but not a 32-bit DLL (a 64-bit one, a program)
+  Unreadable,
+};
+
+struct ModuleFile {
+  ModuleKind kind;
+  uint64_t size;
+  std::wstring productName;     // from the version resource; empty without one
+  std::wstring productVersion;  // likewise
+  bool looksForAsi;             // holds "*.asi" as 8-bit or UTF-16 text, in any case
+};
+
+ModuleFile ReadModuleFile(const std::wstring& path);
