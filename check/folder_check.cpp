@@ -133,37 +133,36 @@ void CheckLoader(Report* report) {
 // A folder tree is walked this deep at most: real mod trees are far shallower.
 constexpr int DeepestFolder = 8;
 
-// The names of the folders in folder; links and junctions, which may lead out of the game
-// folder, are not followed.
-std::vector<std::wstring> Subfolders(const std::wstring& folder) {
+// The names of the entries of folder that match pattern and pass keep(attributes, name).
+template <typename Keep>
+std::vector<std::wstring> EntriesOf(const std::wstring& folder, const wchar_t* pattern, Keep keep) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  HANDLE find = FindFirstFileW((folder + L"\\" + pattern).c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     std::wstring name = entry.cFileName;
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-        name != L"." && name != L"..")
-      names.push_back(name);
+    if (keep(entry.dwFileAttributes, name)) names.push_back(name);
   } while (FindNextFileW(find, &entry));
   FindClose(find);
   return names;
 }
 
-// The .asi files in a folder.
+// The folders in folder; links and junctions, which may lead out of the game folder, are not
+// followed.
+std::vector<std::wstring> Subfolders(const std::wstring& folder) {
+  return EntriesOf(folder, L"*", [](DWORD attributes, const std::wstring& name) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && name != L"." &&
+           name != L"..";
+  });
+}
+
+// The .asi files in folder. The pattern also matches longer endings (".asix") by their short
+// names.
 std::vector<std::wstring> AsiFiles(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*.asi").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = entry.cFileName;
-    // The pattern also matches longer endings (".asix") by their short names.
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > 4 && Lower(name.substr(name.size() - 4)) == L".asi")
-      names.push_back(name);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  return names;
+  return EntriesOf(folder, L"*.asi", [](DWORD attributes, const std::wstring& name) {
+    return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > 4 && Lower(name.substr(name.size() - 4)) == L".asi";
+  });
 }
 
 struct Copy {

@@ -12,20 +12,10 @@ namespace {
 constexpr uint64_t LargestRead = 64u << 20;
 
 bool ReadBytes(const std::wstring& path, std::vector<uint8_t>* bytes, uint64_t* size) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER length;
-  bool ok = GetFileSizeEx(file, &length) != 0;
-  if (ok) {
-    *size = static_cast<uint64_t>(length.QuadPart);
-    bytes->resize(static_cast<size_t>(std::min(*size, LargestRead)));
-    DWORD read = 0;
-    ok = bytes->empty() || (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr) &&
-                            read == bytes->size());
-  }
-  CloseHandle(file);
-  return ok;
+  std::string read;
+  if (!ReadFileBytes(path, LargestRead, &read, size)) return false;
+  bytes->assign(read.begin(), read.end());
+  return true;
 }
 
 uint8_t Lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; }
@@ -74,6 +64,25 @@ std::wstring VersionString(const std::vector<uint8_t>& bytes, size_t block, cons
 }
 
 }  // namespace
+
+bool ReadFileBytes(const std::wstring& path, uint64_t limit, std::string* bytes, uint64_t* size) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER length;
+  bool ok = GetFileSizeEx(file, &length) != 0;
+  if (ok) {
+    *size = static_cast<uint64_t>(length.QuadPart);
+    bytes->resize(static_cast<size_t>(std::min(*size, limit)));
+    for (size_t at = 0; ok && at < bytes->size();) {
+      DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes->size() - at, 1u << 24)), read = 0;
+      ok = ReadFile(file, &(*bytes)[at], chunk, &read, nullptr) && read == chunk;
+      at += read;
+    }
+  }
+  CloseHandle(file);
+  return ok;
+}
 
 ModuleFile ReadModuleFile(const std::wstring& path) {
   ModuleFile module = {ModuleKind::Unreadable, 0, L"", L"", false};

@@ -1,5 +1,7 @@
 #include "check/settings_lint.h"
 
+#include "check/module_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -39,14 +41,11 @@ std::wstring Trim(const std::wstring& s) {
   return s.substr(first, last - first + 1);
 }
 
+// The whole file: a huge one is judged too.
 std::string ReadBytes(const std::wstring& path) {
   std::string bytes;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return bytes;
-  std::vector<char> buffer(65536);
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), file)) > 0) bytes.append(buffer.data(), n);
-  fclose(file);
+  uint64_t size = 0;
+  ReadFileBytes(path, UINT64_MAX, &bytes, &size);
   return bytes;
 }
 

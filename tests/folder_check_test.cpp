@@ -293,28 +293,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PROBLEM  scripts\\Glowmarkers.ini: is a folder"}}),
     [](const testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
 
-TEST(FolderCheckOf, AFolderThatDoesNotExistCannotBeChecked) {
-  CheckRun run = Check(L"--check \"" + FreshFolder(L"Gone") + L"\\no such folder\"");
-  EXPECT_EQ(run.exitCode, 2u) << run.output;
-  EXPECT_NE(run.output.find("cannot check: there is no folder"), std::string::npos) << run.output;
+// The folder as it arrives on the command line.
+struct FolderArgument {
+  const char* name;
+  const wchar_t* after;  // what follows the good game folder's path in the argument
+  unsigned long exitCode;
+  const char* says;
+};
+
+void PrintTo(const FolderArgument& a, std::ostream* out) { *out << a.name; }
+
+class FolderCheckArgument : public testing::TestWithParam<FolderArgument> {};
+
+TEST_P(FolderCheckArgument, IsTakenAsMeant) {
+  const FolderArgument& a = GetParam();
+  std::wstring game = FreshFolder(Widen(a.name));
+  MakeGoodGame(game);
+  CheckRun run = Check(L"--check \"" + game + a.after + L"\"");
+  EXPECT_EQ(run.exitCode, a.exitCode) << run.output;
+  EXPECT_NE(run.output.find(a.says), std::string::npos) << run.output;
 }
 
-// PowerShell completes a folder as "C:\...\GTA San Andreas\", which arrives with a stray quote.
-TEST(FolderCheckOf, AFolderWithPowerShellsTrailingQuote) {
-  std::wstring game = FreshFolder(L"Completed");
-  MakeGoodGame(game);
-  CheckRun run = Check(L"--check \"" + game + L"\\\"");
-  EXPECT_EQ(run.exitCode, 0u) << run.output;
-  EXPECT_NE(run.output.find("Everything looks right"), std::string::npos) << run.output;
-}
-
-TEST(FolderCheckOf, AFileDroppedInPlaceOfTheFolder) {
-  std::wstring game = FreshFolder(L"Dropped");
-  MakeGoodGame(game);
-  CheckRun run = Check(L"\"" + game + L"\\gta_sa.exe\"");
-  EXPECT_EQ(run.exitCode, 2u) << run.output;
-  EXPECT_NE(run.output.find("is a file, not a folder"), std::string::npos) << run.output;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderCheckArgument,
+    testing::Values(
+        // PowerShell completes a folder as "C:\...\GTA San Andreas\", which arrives with a stray quote.
+        FolderArgument{"PowerShellsTrailingQuote", L"\\\"", 0, "Everything looks right"},
+        FolderArgument{"AFileDroppedInPlaceOfTheFolder", L"\\gta_sa.exe", 2, "is a file, not a folder"},
+        FolderArgument{"AFolderThatDoesNotExist", L"\\no such folder", 2, "cannot check: there is no folder"}),
+    [](const testing::TestParamInfo<FolderArgument>& param) { return std::string(param.param.name); });
 
 // A settings file of thousands of bad lines, or of one huge one: the report stays a few KB.
 TEST(FolderCheckOf, AHugeSettingsFileGivesAShortReport) {

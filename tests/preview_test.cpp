@@ -191,9 +191,11 @@ struct LivePreview {
   }
 };
 
-// The preview's window: other tests' games open windows of the same class at the same time.
+// A window of one process and class: other tests' games open windows of the same class at the
+// same time. The preview's by default; "#32770" is a message box.
 struct WindowSearch {
   DWORD processId;
+  const char* className;
   HWND found;
 };
 
@@ -203,15 +205,15 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
   GetWindowThreadProcessId(window, &owner);
   char name[64] = {};
   GetClassNameA(window, name, sizeof name);
-  if (owner == search->processId && strcmp(name, "GlowmarkersGameWindow") == 0) {
+  if (owner == search->processId && strcmp(name, search->className) == 0) {
     search->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
-HWND WindowOf(DWORD processId) {
-  WindowSearch search = {processId, nullptr};
+HWND WindowOf(DWORD processId, const char* className = "GlowmarkersGameWindow") {
+  WindowSearch search = {processId, className, nullptr};
   EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -428,31 +430,11 @@ BOOL CALLBACK MatchBoxText(HWND child, LPARAM parameter) {
   return TRUE;
 }
 
-struct BoxSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchBox(HWND window, LPARAM parameter) {
-  BoxSearch* search = reinterpret_cast<BoxSearch*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char name[16] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (owner == search->processId && strcmp(name, "#32770") == 0) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // The box appears before its text does: it is looked at until it says something.
 MessageBoxFound MessageBoxOf(DWORD processId) {
   MessageBoxFound found = {nullptr, L""};
   for (int i = 0; i < 600 && found.text.empty(); ++i) {
-    BoxSearch search = {processId, nullptr};
-    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
-    found.box = search.found;
+    found.box = WindowOf(processId, "#32770");
     if (found.box != nullptr) EnumChildWindows(found.box, MatchBoxText, reinterpret_cast<LPARAM>(&found));
     if (found.text.empty()) Sleep(50);
   }
