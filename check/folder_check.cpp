@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 #include <vector>
@@ -338,7 +339,14 @@ int CheckGameFolder(const std::wstring& given) {
   CheckExecutable(&report);
   CheckLoader(&report);
   std::vector<Copy> copies = CheckCopies(&report);
-  for (const Copy& copy : copies) CheckSettings(&report, copy);
+  // Copies side by side read the one settings file beside them: it is checked once.
+  std::vector<std::wstring> checked;
+  for (const Copy& copy : copies) {
+    std::wstring folderOfCopy = Lower(FolderOf(copy.relative));
+    if (std::find(checked.begin(), checked.end(), folderOfCopy) != checked.end()) continue;
+    checked.push_back(folderOfCopy);
+    CheckSettings(&report, copy);
+  }
   CheckStraySettings(&report, copies);
   if (report.findings == 0)
     Out(L"Everything looks right: start the game, and Glowmarkers draws the markers.");

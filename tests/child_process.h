@@ -8,6 +8,11 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode);
 // The same for a command line in any language.
 std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode);
 
+// Keeps this program's standard handles from the programs it starts, which get theirs
+// explicitly: none of them, nor anything they leave running, holds the output of whoever runs
+// this program (ctest) open. Called first thing by every test program.
+void KeepStandardHandlesToOneself();
+
 // The full path of the running program, and its folder, in the ANSI code page (for the A calls
 // and narrow command lines; the wide forms are OwnProgramPath and OwnFolder of the game host).
 std::string ProgramPath();

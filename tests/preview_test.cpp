@@ -430,10 +430,12 @@ BOOL CALLBACK MatchBoxText(HWND child, LPARAM parameter) {
   return TRUE;
 }
 
-// The box appears before its text does: it is looked at until it says something.
+// The box appears before its text does: it is looked at until it says something, for two
+// minutes at most (a fresh preview on a loaded machine first makes its device and loads the
+// plug-in).
 MessageBoxFound MessageBoxOf(DWORD processId) {
   MessageBoxFound found = {nullptr, L""};
-  for (int i = 0; i < 600 && found.text.empty(); ++i) {
+  for (int i = 0; i < 2400 && found.text.empty(); ++i) {
     found.box = WindowOf(processId, "#32770");
     if (found.box != nullptr) EnumChildWindows(found.box, MatchBoxText, reinterpret_cast<LPARAM>(&found));
     if (found.text.empty()) Sleep(50);
@@ -459,8 +461,14 @@ TEST(Preview, LiveWindowSaysWhyItCannotRestart) {
   MessageBoxFound box = MessageBoxOf(childId);
   ASSERT_NE(box.box, nullptr) << "the fresh preview says nothing";
   EXPECT_NE(box.text.find(L"Glowmarkers is disabled (Enabled=0 in "), std::wstring::npos) << Utf8(box.text);
-  PostMessageW(box.box, WM_COMMAND, IDOK, 0);
-  ASSERT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+  // OK, as the player clicks it; again until the box has taken it (a box that has just come up
+  // may not be reading its messages yet).
+  bool ended = false;
+  for (int i = 0; i < 600 && !ended; ++i) {
+    if (i % 20 == 0) PostMessageW(WindowOf(childId, "#32770"), WM_COMMAND, IDOK, 0);
+    ended = WaitForSingleObject(fresh.process.hProcess, 50) == WAIT_OBJECT_0;
+  }
+  ASSERT_TRUE(ended) << "the box did not close";
   DWORD exitCode = 0;
   GetExitCodeProcess(fresh.process.hProcess, &exitCode);
   EXPECT_EQ(exitCode, 3u);

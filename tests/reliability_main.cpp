@@ -568,6 +568,7 @@ struct Row {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardHandlesToOneself();
   if (argc == 4 && strcmp(argv[1], "--case") == 0) {
     folder = argv[3];
     return RunCase(argv[2]);

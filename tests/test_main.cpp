@@ -4,6 +4,7 @@
 #include "tests/fresh_game.h"
 
 int main(int argc, char** argv) {
+  KeepStandardHandlesToOneself();
   ParseFreshGameFlag(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   PrepareGame();
