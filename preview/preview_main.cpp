@@ -55,10 +55,13 @@ int Refuse(const std::wstring& message) {
 // Why the preview cannot draw. A live window's player may have started it from Explorer, with
 // no console to read, or have just saved settings it cannot draw with: a message box says it
 // too, and a console of the program's own waits for Enter before it closes.
+// The live window, once there is one: the message box stands in front of it, in its place.
+HWND liveWindow;
+
 int Fail(const Options& options, int code, const std::wstring& message) {
   Say(message);
   if (options.out.empty()) {
-    MessageBoxW(nullptr, message.c_str(), L"Glowmarkers preview", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    MessageBoxW(liveWindow, message.c_str(), L"Glowmarkers preview", MB_OK | MB_ICONWARNING);
     if (HasOwnConsole()) WaitForEnter();
   }
   return code;
@@ -200,6 +203,7 @@ int Preview(const Options& options) {
   if (!CreateGameDevice(&game, options.width, options.height, options.out.empty(), false,
                         options.placed ? &options.place : nullptr))
     return Fail(options, 4, L"no Direct3D 9 device could be created");
+  if (options.out.empty()) liveWindow = game.window;
   *hostDevice() = game.device;
   SetPreviewCamera(&game);
 

@@ -96,6 +96,15 @@ wine_session_start_server() {
       # server, holding that program's output open: start them here, on /dev/null, or the
       # first test's output would never end.
       "$wine_session_build/wine-run" cmd /c exit 0 >/dev/null 2>&1 </dev/null 9>&- || true
+      # Wine's Direct3D runs each device's commands on a thread of its own that spins while it
+      # waits: on two cores a few windows' worth of spinning starves the rest of the run. The
+      # tests draw on the program's own thread.
+      "$wine_session_build/wine-run" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1 </dev/null 9>&- || true
+      # Wine's desktop process ends with the last window on it and starts again with the next
+      # one, which then waits for it; on a loaded machine that wait can outlast a test. One
+      # window that stays for the session keeps the desktop up; it ends with the server.
+      setsid "$wine_session_build/wine-run" notepad >/dev/null 2>&1 </dev/null 9>&- &
       return 0
     fi
   done
