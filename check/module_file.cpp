@@ -3,32 +3,26 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <cstring>
 
 namespace {
 
 // Loaders and plug-ins are small; a file past this is read no further (it is no loader).
 constexpr uint64_t LargestRead = 64u << 20;
 
-bool ReadBytes(const std::wstring& path, std::vector<uint8_t>* bytes, uint64_t* size) {
-  std::string read;
-  if (!ReadFileBytes(path, LargestRead, &read, size)) return false;
-  bytes->assign(read.begin(), read.end());
-  return true;
-}
+uint8_t Byte(const std::string& bytes, size_t i) { return static_cast<uint8_t>(bytes[i]); }
 
 uint8_t Lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; }
 
 // "*.asi" in 8-bit text (step 1) or UTF-16 (step 2), in any case.
-bool HoldsAsiPattern(const std::vector<uint8_t>& bytes) {
+bool HoldsAsiPattern(const std::string& bytes) {
   const char pattern[] = "*.asi";
   for (size_t step = 1; step <= 2; ++step) {
     size_t span = 5 * step;
     for (size_t i = 0; i + span <= bytes.size(); ++i) {
       bool match = true;
       for (size_t k = 0; k < 5 && match; ++k)
-        match = Lower(bytes[i + k * step]) == static_cast<uint8_t>(pattern[k]) && (step == 1 || bytes[i + k * step + 1] == 0);
+        match = Lower(Byte(bytes, i + k * step)) == static_cast<uint8_t>(pattern[k]) && (step == 1 || bytes[i + k * step + 1] == 0);
       if (match) return true;
     }
   }
@@ -36,12 +30,12 @@ bool HoldsAsiPattern(const std::vector<uint8_t>& bytes) {
 }
 
 // Where UTF-16 text stands in the bytes, from `from` on; npos when it does not.
-size_t FindWide(const std::vector<uint8_t>& bytes, const wchar_t* text, size_t from) {
+size_t FindWide(const std::string& bytes, const wchar_t* text, size_t from) {
   size_t length = wcslen(text) + 1;  // with its terminating zero
   for (size_t i = from; i + 2 * length <= bytes.size(); i += 2) {
     bool match = true;
     for (size_t k = 0; k < length && match; ++k)
-      match = bytes[i + 2 * k] == static_cast<uint8_t>(text[k] & 0xFF) && bytes[i + 2 * k + 1] == static_cast<uint8_t>(text[k] >> 8);
+      match = Byte(bytes, i + 2 * k) == static_cast<uint8_t>(text[k] & 0xFF) && Byte(bytes, i + 2 * k + 1) == static_cast<uint8_t>(text[k] >> 8);
     if (match) return i;
   }
   return std::string::npos;
@@ -49,14 +43,14 @@ size_t FindWide(const std::vector<uint8_t>& bytes, const wchar_t* text, size_t f
 
 // One string of the version resource that starts at `block`: after its key and the zeros that
 // align the value to four bytes, a zero-ended UTF-16 value.
-std::wstring VersionString(const std::vector<uint8_t>& bytes, size_t block, const wchar_t* key) {
+std::wstring VersionString(const std::string& bytes, size_t block, const wchar_t* key) {
   size_t at = FindWide(bytes, key, block);
   if (at == std::string::npos || at - block > 65536) return L"";
   size_t value = at + 2 * (wcslen(key) + 1);
   value += (4 - (value - block) % 4) % 4;
   std::wstring text;
   for (size_t i = value; i + 1 < bytes.size() && text.size() < 128; i += 2) {
-    wchar_t c = static_cast<wchar_t>(bytes[i] | bytes[i + 1] << 8);
+    wchar_t c = static_cast<wchar_t>(Byte(bytes, i) | Byte(bytes, i + 1) << 8);
     if (c == L'\0') break;
     text += c;
   }
@@ -86,8 +80,8 @@ bool ReadFileBytes(const std::wstring& path, uint64_t limit, std::string* bytes,
 
 ModuleFile ReadModuleFile(const std::wstring& path) {
   ModuleFile module = {ModuleKind::Unreadable, 0, L"", L"", false};
-  std::vector<uint8_t> bytes;
-  if (!ReadBytes(path, &bytes, &module.size)) return module;
+  std::string bytes;
+  if (!ReadFileBytes(path, LargestRead, &bytes, &module.size)) return module;
   module.looksForAsi = HoldsAsiPattern(bytes);
   if (module.size == 0) {
     module.kind = ModuleKind::Empty;
