@@ -19,7 +19,6 @@ struct Line {
   LineKind kind;
   std::wstring section;     // the section it stands in, "" before the first
   int sectionIndex;         // which [Glowmarkers] section it stands in (1 for the first), 0 outside
-  int heading;              // the index of its section's heading line, -1 before the first
   std::wstring key, value;  // for a key line
   std::wstring text;        // trimmed
 };
@@ -88,6 +87,9 @@ std::wstring Decode(const std::string& bytes, Encoding encoding) {
   return text;
 }
 
+// Names and values end at a zero byte, as the reader's strings do.
+std::wstring CutAtNul(const std::wstring& s) { return s.substr(0, s.find(L'\0')); }
+
 // Lines as the reader takes them: a heading runs to the last ']' of its line, and a line that
 // opens one without closing it is no heading (the section goes on).
 std::vector<Line> Parse(const std::wstring& text) {
@@ -95,12 +97,11 @@ std::vector<Line> Parse(const std::wstring& text) {
   lines.reserve(text.size() / 16 + 1);
   std::wstring section;
   int glowSections = 0, sectionIndex = 0;
-  int headingAt = -1;
   size_t at = 0;
   for (int number = 1; at <= text.size(); ++number) {
     size_t end = text.find_first_of(L"\r\n", at);
     if (end == std::wstring::npos) end = text.size();
-    Line line = {number, LineKind::Blank, L"", 0, -1, L"", L"", Trim(text.substr(at, end - at))};
+    Line line = {number, LineKind::Blank, L"", 0, L"", L"", Trim(text.substr(at, end - at))};
     // CR LF, LF or CR alone end a line.
     at = end + (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n' ? 2 : 1);
     const std::wstring& t = line.text;
@@ -114,21 +115,19 @@ std::vector<Line> Parse(const std::wstring& text) {
         line.kind = LineKind::Unclosed;
       } else {
         line.kind = LineKind::Heading;
-        section = Trim(t.substr(1, close - 1));
+        section = CutAtNul(Trim(t.substr(1, close - 1)));
         sectionIndex = Lower(section) == L"glowmarkers" ? ++glowSections : 0;
-        headingAt = static_cast<int>(lines.size());
       }
     } else if (t.find(L'=') != std::wstring::npos) {
       line.kind = LineKind::Key;
-      line.key = Trim(t.substr(0, t.find(L'=')));
-      line.value = Trim(t.substr(t.find(L'=') + 1));
+      line.key = CutAtNul(Trim(t.substr(0, t.find(L'='))));
+      line.value = CutAtNul(Trim(t.substr(t.find(L'=') + 1)));
     } else {
       line.kind = LineKind::Bare;
-      line.key = t;
+      line.key = CutAtNul(t);
     }
     line.section = section;
     line.sectionIndex = sectionIndex;
-    line.heading = headingAt;
     lines.push_back(line);
     if (end >= text.size()) break;
   }
@@ -165,6 +164,9 @@ const wchar_t* LikelySetting(const std::wstring& name) {
   return best;
 }
 
+// Wine's settings reader takes a UTF-8 mark that Windows' does not.
+bool RunsOnWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // What a value seems to say: a whole number, alone, in quotes (the reader drops them) or
@@ -189,7 +191,28 @@ int KeyIndex(const std::wstring& key) {
   return -1;
 }
 
-bool LooksLikeOurHeading(const std::wstring& text) { return Lower(text).find(L"glowmarkers") != std::wstring::npos; }
+// A heading meant as [Glowmarkers], zero bytes left out.
+bool LooksLikeOurHeading(std::wstring text) {
+  text.erase(std::remove(text.begin(), text.end(), L'\0'), text.end());
+  return Lower(text).find(L"glowmarkers") != std::wstring::npos;
+}
+
+// Control characters shown by name or number: a report never carries them raw.
+std::wstring Printable(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\0') {
+      out += L"<NUL>";
+    } else if ((c < 0x20 && c != L'\t') || c == 0x7F) {
+      wchar_t code[8];
+      swprintf(code, 8, L"<%02X>", static_cast<unsigned>(c));
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 std::wstring Number(long long v) { return std::to_wstring(v); }
 
@@ -208,7 +231,7 @@ struct Findings {
 
 std::wstring QuoteLine(const std::wstring& text) {
   const size_t longest = 60;
-  return L"\"" + (text.size() <= longest ? text : text.substr(0, longest - 3) + L"...") + L"\"";
+  return L"\"" + Printable(text.size() <= longest ? text : text.substr(0, longest - 3)) + (text.size() <= longest ? L"" : L"...") + L"\"";
 }
 
 SettingsLint LintSettingsFile(const std::wstring& path) {
@@ -230,38 +253,60 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
 
   if (encoding == Encoding::Utf8Mark && !lines.empty() && lines[0].kind == LineKind::Heading && lines[0].sectionIndex == 1)
     findings.Add(L"mark", 1,
-                 L"the file starts with a UTF-8 byte-order mark right before [Glowmarkers]: Windows reads the mark as part of "
-                 L"the heading, so that section is lost and its settings take their defaults (Wine reads it)",
+                 std::wstring(L"the file starts with a UTF-8 byte-order mark right before [Glowmarkers]: Windows reads the mark as "
+                              L"part of the heading, so that section is lost and its settings take their defaults") +
+                     (RunsOnWine() ? L" (Wine, which runs this check, reads the section: the values it takes above are Wine's)" : L""),
                  L"save the file as ANSI or as UTF-8 without the mark, or put a comment line (; ...) first");
 
   std::vector<const Line*> occurrences[SettingKeyCount];
+  // Below a heading that is already a finding, the heading is the cause: its lines say no more.
+  bool headingSaid = false;
   for (const Line& line : lines) {
-    if (line.kind == LineKind::Heading && line.sectionIndex == 0 && LooksLikeOurHeading(line.section)) {
-      findings.Add(L"heading", line.number,
-                   QuoteLine(line.text) + L" is read as the section [" + line.section +
-                       L"] (a heading runs to the last ']' of its line), not [Glowmarkers], so the lines below it are not read",
-                   L"write the heading alone on its line: [Glowmarkers]");
+    bool nul = line.text.find(L'\0') != std::wstring::npos;
+    if (line.kind == LineKind::Heading) {
+      headingSaid = line.sectionIndex == 0 && LooksLikeOurHeading(nul ? line.text : line.section);
+      if (nul)
+        findings.Add(L"nul", line.number,
+                     QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; the settings reader "
+                         L"reads the heading only up to it, as the section [" + Printable(line.section) + L"]" +
+                         (headingSaid ? L", not [Glowmarkers], so the lines below it are not read" : L""),
+                     L"delete the line and type it again: [Glowmarkers]");
+      else if (headingSaid)
+        findings.Add(L"heading", line.number,
+                     QuoteLine(line.text) + L" is read as the section [" + Printable(line.section) +
+                         L"] (a heading runs to the last ']' of its line), not [Glowmarkers], so the lines below it are not read",
+                     L"write the heading alone on its line: [Glowmarkers]");
       continue;
     }
     if (line.kind == LineKind::Unclosed && LooksLikeOurHeading(line.text)) {
       findings.Add(L"heading", line.number,
                    QuoteLine(line.text) + L" is no heading: it has no closing ']', so the lines below it are not in [Glowmarkers]",
                    L"write the heading as [Glowmarkers]");
+      headingSaid = true;
       continue;
     }
     if (line.kind != LineKind::Key && line.kind != LineKind::Bare) continue;
     int known = KeyIndex(line.key);
+    if (nul)
+      findings.Add(L"nul", line.number,
+                   QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; the settings reader " +
+                       (line.kind == LineKind::Key ? L"reads it as " + QuoteLine(line.key + L"=" + line.value)
+                                                   : std::wstring(L"reads the line only up to it")),
+                   L"delete the line and type it again");
     if (line.sectionIndex == 0) {
-      // Below a heading that is already a finding, the heading is the cause.
-      bool headingFound = line.heading >= 0 && LooksLikeOurHeading(lines[static_cast<size_t>(line.heading)].section);
-      if (!headingFound)
+      if (!headingSaid && !nul)
         findings.Add(L"outside", line.number,
                      QuoteLine(line.text) + L" stands " +
-                         (line.section.empty() ? L"before any section" : L"in section [" + line.section + L"]") +
+                         (line.section.empty() ? L"before any section" : L"in section [" + Printable(line.section) + L"]") +
                          L", so Glowmarkers does not read it",
                      known >= 0 ? L"move it below the line [Glowmarkers]" : L"delete it, or move it below [Glowmarkers]");
       continue;
     }
+    if (known >= 0 && line.kind == LineKind::Key) {
+      occurrences[known].push_back(&line);
+      continue;
+    }
+    if (nul) continue;
     if (line.kind == LineKind::Bare) {
       if (known >= 0 || LikelySetting(line.key) != nullptr)
         findings.Add(L"bare", line.number, QuoteLine(line.text) + L" has no '=' and a value after it, so it sets nothing",
@@ -272,10 +317,6 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
     if (line.key.empty()) {
       findings.Add(L"nameless", line.number, QuoteLine(line.text) + L" has no setting's name before its '=', so it sets nothing",
                    L"write the name of a setting before the '=', or delete the line");
-      continue;
-    }
-    if (known >= 0) {
-      occurrences[known].push_back(&line);
       continue;
     }
     const wchar_t* meant = LikelySetting(line.key);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,8 @@
 #include "hooks/host_game.h"
 #include "host/game_host.h"
 #include "tests/child_process.h"
+#include "tests/fresh_game.h"
+#include "tests/observe_settings.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -129,6 +132,12 @@ void MakeGoodGame(const std::wstring& game) {
   Write(game + L"\\scripts\\Glowmarkers.asi", Plugin());
 }
 
+// A literal's bytes, NULs included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 // UTF-16 little-endian text without a byte-order mark.
 std::string Utf16WithoutMark(const std::string& text) {
   std::string out;
@@ -151,8 +160,36 @@ void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 
 class FolderCheck : public testing::TestWithParam<CheckCase> {};
 
+// The values the report says Glowmarkers takes from scripts\Glowmarkers.ini, against what the
+// plug-in did with the same file, loaded from scripts\ into this stand-in game.
+void ExpectThePluginTakesWhatTheReportSays(const std::string& report, const std::wstring& scripts) {
+  const std::string takes = "scripts\\Glowmarkers.ini: Glowmarkers takes ";
+  size_t at = report.find(takes);
+  ASSERT_NE(at, std::string::npos) << report;
+  int enabled = 0, arrow = 0, override = 0, r = 0, g = 0, b = 0;
+  ASSERT_EQ(sscanf(report.c_str() + at + takes.size(), "Enabled=%d, ShowRaceArrow=%d, OverrideRedColor=%d, colour %d, %d, %d",
+                   &enabled, &arrow, &override, &r, &g, &b),
+            6)
+      << report;
+  ObservedSettings seen = ObserveSettingsWide(scripts);
+  ASSERT_TRUE(seen.loaded);
+  EXPECT_EQ(seen.patched, enabled != 0) << report;
+  if (!seen.patched) return;
+  EXPECT_EQ(seen.arrow, arrow != 0) << report;
+  EXPECT_EQ(seen.bodyRgb, override != 0 ? static_cast<uint32_t>(r << 16 | g << 8 | b) : 0xFF0000u) << report;
+}
+
+bool WritesTheSettingsFileRead(const CheckCase& c) {
+  for (const auto& file : c.write)
+    if (wcscmp(file.first, L"scripts\\Glowmarkers.ini") == 0) return true;
+  return false;
+}
+
 TEST_P(FolderCheck, ReportsWhatKeepsGlowmarkersFromDrawing) {
   const CheckCase& c = GetParam();
+  // The plug-in reads the same file in a stand-in game of the test's own.
+  bool observe = WritesTheSettingsFileRead(c);
+  if (observe) FRESH_GAME();
   std::wstring game = FreshFolder(Widen(c.name));
   MakeGoodGame(game);
   for (const wchar_t* path : c.remove) std::filesystem::remove(game + L"\\" + path);
@@ -167,6 +204,7 @@ TEST_P(FolderCheck, ReportsWhatKeepsGlowmarkersFromDrawing) {
   if (c.exitCode == 0) {
     EXPECT_EQ(run.output.find("PROBLEM"), std::string::npos) << run.output;
   }
+  if (observe) ExpectThePluginTakesWhatTheReportSays(run.output, game + L"\\scripts");
 }
 
 const std::string Defaults = "[Glowmarkers]\r\nEnabled=1\r\nShowRaceArrow=1\r\nOverrideRedColor=1\r\nColorR=139\r\nColorG=92\r\nColorB=246\r\n";
@@ -272,6 +310,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"line 4: Enabled=0: Glowmarkers is off"}, {"stands in section"}},
         CheckCase{"FormFeedBeforeAKey", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\n\fEnabled=0\r\n"}}, {}, nullptr, 1,
                   {"Enabled=0: Glowmarkers is off"}, {"is not a setting"}},
+        // A zero byte ends a name or a value for the reader.
+        CheckCase{"NulInsideTheHeading", {{L"scripts\\Glowmarkers.ini", Bytes("[Glow\0markers]\r\nEnabled=0\r\n")}}, {}, nullptr, 1,
+                  {"line 1: \"[Glow<NUL>markers]\" holds a zero byte (NUL)", "as the section [Glow], not [Glowmarkers]",
+                   "takes Enabled=1"},
+                  {"stands in section", "Glowmarkers is off"}},
+        CheckCase{"NulInsideAnotherSectionsHeading",
+                  {{L"scripts\\Glowmarkers.ini", Bytes("[Glowmarkers]\r\nColorR=10\r\n[no\0tes]\r\nEnabled=0\r\n")}}, {}, nullptr,
+                  1, {"line 3: \"[no<NUL>tes]\" holds a zero byte", "line 4: \"Enabled=0\" stands in section [no]", "colour 10, 92, 246"},
+                  {"Glowmarkers is off", "not [Glowmarkers]"}},
+        CheckCase{"NulAfterAValue", {{L"scripts\\Glowmarkers.ini", Bytes("[Glowmarkers]\r\nColorR=1\0\0\0\r\nColorG=2\r\n")}},
+                  {}, nullptr, 1, {"line 2: \"ColorR=1<NUL><NUL><NUL>\" holds a zero byte", "reads it as \"ColorR=1\"", "colour 1, 2, 246"},
+                  {"is not a whole number"}},
+        CheckCase{"NulInsideAKey", {{L"scripts\\Glowmarkers.ini", Bytes("[Glowmarkers]\r\nEna\0bled=0\r\n")}}, {}, nullptr, 1,
+                  {"line 2: \"Ena<NUL>bled=0\" holds a zero byte", "reads it as \"Ena=0\"", "takes Enabled=1"},
+                  {"Glowmarkers is off"}},
         CheckCase{"TheFirstOfTwoLinesCounts", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0x10\r\nColorR=16\r\n"}}, {},
                   nullptr, 1,
                   {"line 2: \"ColorR=0x10\" is not a whole number", "line 3: ColorR is given more than once; line 2 counts"}},

@@ -20,6 +20,7 @@
 #include "host/game_host.h"
 #include "host/null_device.h"
 #include "tests/child_process.h"
+#include "tests/hostile_settings.h"
 #include "tests/observe_settings.h"
 #include "tests/recording_device.h"
 #include "tests/reliability.h"
@@ -355,64 +356,6 @@ void BadRecords() {
 
 // ---------- hostile settings files ----------
 
-struct SettingsCase {
-  const char* name;
-  std::string text;   // the file's bytes
-  int kind;           // 0 a file, 1 a read-only file, 2 a folder of that name, 3 a file in a folder near MAX_PATH
-};
-
-std::string Repeat(const std::string& s, size_t times) {
-  std::string out;
-  out.reserve(s.size() * times);
-  for (size_t i = 0; i < times; ++i) out += s;
-  return out;
-}
-
-std::string Garbage(size_t n, uint32_t seed) {
-  rngState = seed;
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += static_cast<char>(Next());
-  return out;
-}
-
-std::string Utf16(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
-std::vector<SettingsCase> SettingsCases() {
-  const std::string colours = "[Glowmarkers]\r\nColorR=10\r\nColorG=20\r\nColorB=30\r\n";
-  return {
-      {"binary garbage", Garbage(4096, 1), 0},
-      {"garbage around a valid section", Garbage(2000, 2) + "\r\n" + colours + Garbage(2000, 3), 0},
-      {"values beyond 32 bits", "[Glowmarkers]\r\nColorR=99999999999\r\nColorG=-99999999999\r\nColorB=4294967297\r\n", 0},
-      {"values at the 32-bit edges", "[Glowmarkers]\r\nColorR=2147483647\r\nColorG=-2147483648\r\nColorB=2147483648\r\nEnabled=4294967296\r\n", 0},
-      {"an empty file", "", 0},
-      {"the section alone", "[Glowmarkers]", 0},
-      {"UTF-16 with a byte-order mark", Utf16("[Glowmarkers]\r\nColorR=10\r\nShowRaceArrow=0\r\n"), 0},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + colours, 0},
-      {"1 MB of text, the section last", Repeat("; filler line of a settings file\r\n", 30000) + colours, 0},
-      {"1 MB on one line", Repeat("x", 1 << 20), 0},
-      {"a 100 KB value", "[Glowmarkers]\r\nColorR=" + Repeat("9", 100000) + "\r\nColorG=5\r\n", 0},
-      {"a read-only file", colours, 1},
-      {"a folder of that name", "", 2},
-      {"a folder path near the 260-character limit", colours, 3},
-      {"blanks around keys and values", "  [Glowmarkers]  \r\n  ColorR  =  77  \r\n\tColorG\t=\t66\r\n", 0},
-      {"trailing letters and hex", "[Glowmarkers]\r\nColorR=12abc\r\nColorG=0x20\r\nColorB=+7\r\n", 0},
-      {"duplicate sections and keys", colours + "[Glowmarkers]\r\nColorR=200\r\nColorR=100\r\n", 0},
-      {"lower-case section and keys", "[glowmarkers]\r\ncolorr=5\r\nenabled=1\r\nshowracearrow=0\r\n", 0},
-      {"NUL bytes inside", std::string("[Glowmarkers]\r\nColorR=1\0\0\0\r\nColorG=2\r\n", 32), 0},
-      {"carriage returns only", "[Glowmarkers]\rColorR=40\rColorG=50\r", 0},
-      {"override off and no arrow", "[Glowmarkers]\nOverrideRedColor=0\nShowRaceArrow=0\n", 0},
-      {"disabled", "[Glowmarkers]\r\nEnabled=0\r\n", 0},
-      {"an unterminated section header", "[Glowmarkers\r\nColorR=10\r\n", 0},
-  };
-}
-
 // The oracle: the platform's own profile reader on the same file, then the 0..255 clamp.
 int32_t Clamp255(int32_t v) { return v > 255 ? 255 : v < 0 ? 0 : v; }
 int32_t Reader(const std::string& path, const char* key, int fallback) {
@@ -420,11 +363,11 @@ int32_t Reader(const std::string& path, const char* key, int fallback) {
 }
 
 void HostileSettings(int index) {
-  SettingsCase c = SettingsCases()[static_cast<size_t>(index)];
+  HostileSettingsCase c = HostileSettingsCases()[static_cast<size_t>(index)];
   Tried("settings file: %s (%u bytes)", c.name, static_cast<unsigned>(c.text.size()));
   std::string pluginFolder = folder;
   std::string loadFrom = folder;
-  if (c.kind == 3) {
+  if (c.place == SettingsPlace::FileNearMaxPath) {
     while (pluginFolder.size() < 240) pluginFolder += "\\" + std::string(std::min<size_t>(30, 240 - pluginFolder.size()), 'p');
     pluginFolder = pluginFolder.substr(0, 240);
     if (pluginFolder.back() == '\\') pluginFolder.back() = 'q';
@@ -432,11 +375,11 @@ void HostileSettings(int index) {
   }
   CopyPlugin(pluginFolder);
   std::string path = pluginFolder + "\\Glowmarkers.ini";
-  if (c.kind == 2) {
+  if (c.place == SettingsPlace::Folder) {
     CreateDirectoryA(path.c_str(), nullptr);
   } else {
     WriteWholeFile(path, c.text);
-    if (c.kind == 1) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (c.place == SettingsPlace::ReadOnlyFile) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
   }
 
   *hostDevice() = nullptr;
@@ -448,8 +391,8 @@ void HostileSettings(int index) {
                                                   Clamp255(Reader(path, "ColorG", 92)) << 8 |
                                                   Clamp255(Reader(path, "ColorB", 246)))
                           : 0xFF0000u;
-  std::string after = c.kind != 2 ? ReadWholeFile(path) : "";
-  bool unchanged = c.kind == 2 ? (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 : after == c.text;
+  std::string after = c.place != SettingsPlace::Folder ? ReadWholeFile(path) : "";
+  bool unchanged = c.place == SettingsPlace::Folder ? (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 : after == c.text;
   Saw("loaded %s, patched %s, arrow %s, body colour %06X; the reader says Enabled %d, arrow %d, colour %06X; file %s",
       seen.loaded ? "yes" : "no", seen.patched ? "yes" : "no", seen.arrow ? "yes" : "no", seen.bodyRgb, enabled, arrow,
       rgb, unchanged ? "unchanged" : "CHANGED");
@@ -578,7 +521,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < BuildCaseCount; ++i) cases.push_back("other-build:" + std::to_string(i));
   for (int i = 0; i < FolderCaseCount; ++i) cases.push_back("folder-name:" + std::to_string(i));
   for (const char* name : {"fault-at-every-call", "fault-leftovers", "bad-records"}) cases.push_back(name);
-  for (size_t i = 0; i < SettingsCases().size(); ++i) cases.push_back("settings-" + std::to_string(i));
+  for (size_t i = 0; i < HostileSettingsCases().size(); ++i) cases.push_back("settings-" + std::to_string(i));
   cases.push_back("soak");
   cases.push_back("unload");
 
