@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "host/game_host.h"
 #include "tests/child_process.h"
 #include "tests/fresh_game.h"
+#include "tests/hostile_settings.h"
 #include "tests/observe_settings.h"
 #include "tests/test_files.h"
 
@@ -105,10 +107,14 @@ CheckRun Check(const std::wstring& arguments) {
   return run;
 }
 
-std::wstring FreshFolder(const std::wstring& name) {
+std::wstring FreshFolderPath(const std::wstring& name) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  std::wstring folder = std::wstring(temp) + L"glowmarkers-check\\" + name;
+  return std::wstring(temp) + L"glowmarkers-check\\" + name;
+}
+
+std::wstring FreshFolder(const std::wstring& name) {
+  std::wstring folder = FreshFolderPath(name);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder);
@@ -340,6 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PROBLEM  Glowmarkers.ini: is not read", "scripts\\Glowmarkers.ini"}},
         CheckCase{"KeyWithoutValueAndValueWithoutKey", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR\r\n=5\r\n"}}, {},
                   nullptr, 1, {"line 2: \"ColorR\" has no '='", "line 3: \"=5\" has no setting's name"}},
+        CheckCase{"EmptyValue", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=\r\nColorG= \t\r\n"}}, {}, nullptr, 1,
+                  {"line 2: \"ColorR=\" has no value; Glowmarkers uses the default 139",
+                   "line 3: \"ColorG=\" has no value; Glowmarkers uses the default 92", "colour 139, 92, 246"}},
         CheckCase{"KeyTwice", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorB=10\r\ncolorb=20\r\n"}}, {}, nullptr,
                   1, {"line 3: ColorB is given more than once; line 2 counts"}},
         CheckCase{"KeyOutsideTheSection",
@@ -348,6 +357,72 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"SettingsFileIsAFolder", {}, {}, L"scripts\\Glowmarkers.ini", 1,
                   {"PROBLEM  scripts\\Glowmarkers.ini: is a folder"}}),
     [](const testing::TestParamInfo<CheckCase>& param) { return std::string(param.param.name); });
+
+// ---------- the reliability suite's hostile settings files ----------
+
+// Line n (1-based) of a settings file, as the reader splits lines.
+std::string LineOf(const std::string& text, int n) {
+  size_t at = 0;
+  for (int i = 1; i < n && at <= text.size(); ++i) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) return "";
+    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+bool ValueIsEmpty(const std::string& line) {
+  size_t equals = line.find('=');
+  return equals != std::string::npos && line.find_first_not_of(" \t\v\f\x1A", equals + 1) == std::string::npos;
+}
+
+std::string CaseName(const HostileSettingsCase& c) {
+  std::string name;
+  for (const char* ch = c.name; *ch != '\0'; ++ch) name += isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
+  return name;
+}
+
+class FolderCheckOfHostileSettings : public testing::TestWithParam<HostileSettingsCase> {};
+
+// Each file: a short report without raw control characters, "has no value" only for a line with
+// nothing after its '=', and the values the plug-in takes from the same file.
+TEST_P(FolderCheckOfHostileSettings, SaysWhatThePluginDoes) {
+  FRESH_GAME();
+  const HostileSettingsCase& c = GetParam();
+  std::wstring name = Widen(("hostile-" + CaseName(c)).c_str());
+  // A read-only file of an earlier run would stay in place.
+  SetFileAttributesW(FreshFolderPath(name + L"\\scripts\\Glowmarkers.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+  std::wstring game = FreshFolder(name);
+  MakeGoodGame(game);
+  std::wstring path = game + L"\\scripts\\Glowmarkers.ini";
+  if (c.place == SettingsPlace::Folder) {
+    std::filesystem::create_directories(path);
+  } else {
+    Write(path, c.text);
+    if (c.place == SettingsPlace::ReadOnlyFile) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n" << run.output;
+  EXPECT_LT(run.output.size(), 8192u) << run.output.substr(0, 2000);
+  for (char ch : run.output)
+    ASSERT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\r' && ch != '\n' && ch != '\t')
+        << "a raw control character " << static_cast<int>(ch) << " in the report:\n" << run.output;
+  const std::string lineMark = "Glowmarkers.ini, line ";
+  for (size_t at = run.output.find(lineMark); at != std::string::npos; at = run.output.find(lineMark, at + 1)) {
+    std::string said = run.output.substr(at, run.output.find('\n', at) - at);
+    if (said.find("has no value") == std::string::npos) continue;
+    int n = atoi(said.c_str() + lineMark.size());
+    EXPECT_TRUE(ValueIsEmpty(LineOf(c.text, n))) << said << "\nline " << n << ": " << LineOf(c.text, n).substr(0, 80);
+  }
+  if (c.place == SettingsPlace::Folder) {
+    EXPECT_NE(run.output.find("scripts\\Glowmarkers.ini: is a folder"), std::string::npos) << run.output;
+    return;
+  }
+  ExpectThePluginTakesWhatTheReportSays(run.output, game + L"\\scripts");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderCheckOfHostileSettings, testing::ValuesIn(HostileSettingsCases()),
+                         [](const testing::TestParamInfo<HostileSettingsCase>& param) { return CaseName(param.param); });
 
 // The folder as it arrives on the command line.
 struct FolderArgument {

@@ -1,6 +1,7 @@
 #include "tests/hostile_settings.h"
 
 #include <cstdint>
+#include <ostream>
 
 namespace {
 
@@ -64,3 +65,5 @@ std::vector<HostileSettingsCase> HostileSettingsCases() {
       {"an unterminated section header", "[Glowmarkers\r\nColorR=10\r\n", file},
   };
 }
+
+void PrintTo(const HostileSettingsCase& c, std::ostream* out) { *out << c.name; }

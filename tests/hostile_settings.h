@@ -3,6 +3,7 @@
 // each; the folder check reads each as well.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,6 @@ struct HostileSettingsCase {
 };
 
 std::vector<HostileSettingsCase> HostileSettingsCases();
+
+// A test's name for the case, not its bytes.
+void PrintTo(const HostileSettingsCase& c, std::ostream* out);
