@@ -255,7 +255,8 @@ std::wstring Summary(const PluginSettingsRecord& s) {
          std::to_wstring(s.ColorG) + L", " + std::to_wstring(s.ColorB);
 }
 
-// The plug-in reads its settings by a path of at most 259 characters.
+// The plug-in reads its settings by a path of at most 259 characters: a longer one is cut, and
+// the file of the cut name is the one it reads (and writes with the defaults when missing).
 constexpr size_t LongestSettingsPath = 259;
 
 void CheckSettings(Report* report, const Copy& copy) {
@@ -266,11 +267,14 @@ void CheckSettings(Report* report, const Copy& copy) {
             L"is not read: Glowmarkers reads " + file + L" (Windows hides the .txt at the end of the name)",
             L"rename it to Glowmarkers.ini" + std::wstring(IsFile(path) ? L", in place of the Glowmarkers.ini there" : L""));
   if (path.size() > LongestSettingsPath) {
+    std::wstring cut = path.substr(0, LongestSettingsPath);
+    std::wstring cutFile = cut.size() > report->folder.size() + 1 ? cut.substr(report->folder.size() + 1) : cut;
     Finding(report, file,
-            L"its path is " + std::to_wstring(path.size()) +
-                L" characters long, too long for Windows' settings reader (259 at most): Glowmarkers uses the defaults",
+            L"is not read: its path is " + std::to_wstring(path.size()) +
+                L" characters long, and Glowmarkers reads its settings by the first 259 of them, from \"" + cutFile + L"\"",
             L"move the game to a folder with a shorter path");
-    return;
+    path = cut;
+    file = cutFile;
   }
   DWORD a = Attributes(path);
   if (a == INVALID_FILE_ATTRIBUTES) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -168,8 +169,9 @@ class FolderCheck : public testing::TestWithParam<CheckCase> {};
 
 // The values the report says Glowmarkers takes from scripts\Glowmarkers.ini, against what the
 // plug-in did with the same file, loaded from scripts\ into this stand-in game.
-void ExpectThePluginTakesWhatTheReportSays(const std::string& report, const std::wstring& scripts) {
-  const std::string takes = "scripts\\Glowmarkers.ini: Glowmarkers takes ";
+void ExpectThePluginTakesWhatTheReportSays(const std::string& report, const std::wstring& scripts,
+                                           const std::string& file = "scripts\\Glowmarkers.ini") {
+  const std::string takes = file + ": Glowmarkers takes ";
   size_t at = report.find(takes);
   ASSERT_NE(at, std::string::npos) << report;
   int enabled = 0, arrow = 0, override = 0, r = 0, g = 0, b = 0;
@@ -257,6 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CopyUnderModloaderWithoutModloader", {{L"modloader\\Markers\\Glowmarkers.asi", Plugin()}},
                   {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  modloader\\Markers\\Glowmarkers.asi: nothing loads it: modloader is not installed"}},
+        // Modloader trees are walked eight folders deep, no deeper.
+        CheckCase{"CopyEightFoldersBelowModloader",
+                  {{L"modloader\\1\\2\\3\\4\\5\\6\\7\\8\\Glowmarkers.asi", Plugin()}, {L"modloader.asi", OtherDll()}},
+                  {L"scripts\\Glowmarkers.asi"}, nullptr, 0,
+                  {"ok       modloader\\1\\2\\3\\4\\5\\6\\7\\8\\Glowmarkers.asi: the one copy"}},
+        CheckCase{"CopyNineFoldersBelowModloader",
+                  {{L"modloader\\1\\2\\3\\4\\5\\6\\7\\8\\9\\Glowmarkers.asi", Plugin()}, {L"modloader.asi", OtherDll()}},
+                  {L"scripts\\Glowmarkers.asi"}, nullptr, 1, {"PROBLEM  Glowmarkers.asi: no copy"}},
         CheckCase{"SteamBuild", {{L"gta-sa.exe", UsExecutable()}}, {L"gta_sa.exe"}, nullptr, 1,
                   {"PROBLEM  gta-sa.exe: this is the Steam build"}, {"missing"}},
         CheckCase{"ExecutableNamedFolder", {}, {L"gta_sa.exe"}, L"gta_sa.exe", 1,
@@ -467,6 +477,48 @@ TEST(FolderCheckOf, AHugeSettingsFileGivesAShortReport) {
   EXPECT_NE(run.output.find("19990 more lines like the ones above"), std::string::npos) << run.output.substr(0, 4000);
   EXPECT_NE(run.output.find("\"ColorR=777"), std::string::npos);
   EXPECT_NE(run.output.find("...\" does not fit in 32 bits"), std::string::npos) << run.output.substr(0, 4000);
+}
+
+// The settings file's path passes 259 characters: the plug-in reads the file of the cut name.
+TEST(FolderCheckOf, ASettingsPathTooLongToRead) {
+  FRESH_GAME();
+  std::wstring game = FreshFolder(L"LongPath");
+  while (game.size() + 8 < 250) game += L"\\" + std::wstring(std::min<size_t>(40, 250 - 8 - game.size() - 1), L'd');
+  ASSERT_EQ((game + L"\\scripts").size(), 250u);
+  MakeGoodGame(game);
+  Write(game + L"\\scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=10\r\n");
+  Write(game + L"\\scripts\\Glowmark", "[Glowmarkers]\r\nColorG=7\r\n");  // 259 characters
+  auto before = Snapshot(game);
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 1u) << run.output;
+  EXPECT_NE(run.output.find("PROBLEM  scripts\\Glowmarkers.ini: is not read: its path is 266 characters long, and Glowmarkers "
+                            "reads its settings by the first 259 of them, from \"scripts\\Glowmark\""),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("scripts\\Glowmark: Glowmarkers takes Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 139, 7, 246"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(Snapshot(game), before);
+  // A loader reaches so deep a folder only through the long-path prefix.
+  ExpectThePluginTakesWhatTheReportSays(run.output, L"\\\\?\\" + game + L"\\scripts", "scripts\\Glowmark");
+}
+
+// A link below modloader\ that leads out of the game folder is not followed; a real folder
+// beside it is.
+TEST(FolderCheckOf, ALinkOutOfTheGameFolderIsNotFollowed) {
+  std::wstring game = OwnFolder() + L"\\linked-game\\game";
+  DWORD link = GetFileAttributesW((game + L"\\modloader\\Linked").c_str());
+  ASSERT_TRUE(link != INVALID_FILE_ATTRIBUTES && (link & FILE_ATTRIBUTE_REPARSE_POINT))
+      << "the build made no link; this test would show nothing";
+  MakeGoodGame(game);
+  std::filesystem::remove(game + L"\\scripts\\Glowmarkers.asi");
+  Write(game + L"\\modloader.asi", OtherDll());
+  Write(game + L"\\modloader\\Real\\Glowmarkers.asi", Plugin());
+  Write(game + L"\\modloader\\Linked\\Mod\\Glowmarkers.asi", Plugin());
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("ok       modloader\\Real\\Glowmarkers.asi: the one copy"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Linked"), std::string::npos) << run.output;
 }
 
 TEST(FolderCheckOf, BadArgumentsCannotBeChecked) {
