@@ -240,11 +240,15 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
   Findings findings;
   std::string bytes = ReadBytes(path);
   Encoding encoding = EncodingOf(bytes);
+  // Wine's reader takes a big-endian file with its mark, and a UTF-8 mark, where Windows' does not.
+  const wchar_t* wineNote = RunsOnWine() ? L" (Wine, which runs this check, reads it: the values it takes above are Wine's)" : L"";
   if (encoding == Encoding::Utf16NoMark || encoding == Encoding::Utf16BigEndian) {
+    bool marked = bytes.compare(0, 2, "\xFE\xFF") == 0;
     findings.Add(L"encoding", 0,
                  encoding == Encoding::Utf16NoMark
                      ? L"the file is UTF-16 text without a byte-order mark, which Windows' settings reader does not read: every setting takes its default"
-                     : L"the file is big-endian UTF-16 text, which Windows' settings reader does not read: every setting takes its default",
+                     : L"the file is big-endian UTF-16 text, which Windows' settings reader does not read: every setting takes its default" +
+                           std::wstring(marked ? wineNote : L""),
                  L"save it in Notepad as ANSI or UTF-8");
     lint.findings = findings.list;
     return lint;
@@ -255,7 +259,7 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
     findings.Add(L"mark", 1,
                  std::wstring(L"the file starts with a UTF-8 byte-order mark right before [Glowmarkers]: Windows reads the mark as "
                               L"part of the heading, so that section is lost and its settings take their defaults") +
-                     (RunsOnWine() ? L" (Wine, which runs this check, reads the section: the values it takes above are Wine's)" : L""),
+                     wineNote,
                  L"save the file as ANSI or as UTF-8 without the mark, or put a comment line (; ...) first");
 
   std::vector<const Line*> occurrences[SettingKeyCount];

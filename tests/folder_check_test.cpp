@@ -145,6 +145,12 @@ std::string Bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
+std::string Utf16BigEndian(const std::string& text) {
+  std::string out;
+  for (char c : text) out += std::string(1, '\0') + c;
+  return out;
+}
+
 // UTF-16 little-endian text without a byte-order mark.
 std::string Utf16WithoutMark(const std::string& text) {
   std::string out;
@@ -321,11 +327,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"line 1: \"[Glowmarkers] ; see [notes]\" is read as the section [Glowmarkers] ; see [notes]",
                    "write the heading alone on its line"},
                   {"has no value", "line 2"}},
+        CheckCase{"HeadingWithTwoClosingBrackets", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]]\r\nColorR=10\r\n"}}, {},
+                  nullptr, 1, {"line 1: \"[Glowmarkers]]\" is read as the section [Glowmarkers]]", "colour 139, 92, 246"},
+                  {"has no value", "line 2"}},
+        CheckCase{"TwoHeadingsOnALine", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers][x]\r\nColorR=10\r\n"}}, {}, nullptr, 1,
+                  {"line 1: \"[Glowmarkers][x]\" is read as the section [Glowmarkers][x]"}, {"has no value", "line 2"}},
+        CheckCase{"UnclosedHeading", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers\r\nColorR=10\r\n"}}, {}, nullptr, 1,
+                  {"line 1: \"[Glowmarkers\" is no heading: it has no closing ']'", "colour 139, 92, 246"},
+                  {"has no value", "line 2"}},
         CheckCase{"UnclosedHeadingOfAnotherSection",
                   {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=10\r\n[notes\r\nEnabled=0\r\n"}}, {}, nullptr, 1,
                   {"line 4: Enabled=0: Glowmarkers is off"}, {"stands in section"}},
-        CheckCase{"FormFeedBeforeAKey", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\n\fEnabled=0\r\n"}}, {}, nullptr, 1,
-                  {"Enabled=0: Glowmarkers is off"}, {"is not a setting"}},
+        CheckCase{"BlanksOfOtherKindsBeforeKeys",
+                  {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\n\fEnabled=0\r\n\x1A" "ColorR=10\r\n\vColorG=20\r\n"}}, {},
+                  nullptr, 1, {"Enabled=0: Glowmarkers is off", "colour 10, 20, 246"}, {"is not a setting"}},
         // A zero byte ends a name or a value for the reader.
         CheckCase{"NulInsideTheHeading", {{L"scripts\\Glowmarkers.ini", Bytes("[Glow\0markers]\r\nEnabled=0\r\n")}}, {}, nullptr, 1,
                   {"line 1: \"[Glow<NUL>markers]\" holds a zero byte (NUL)", "as the section [Glow], not [Glowmarkers]",
@@ -346,8 +361,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"line 2: \"ColorR=0x10\" is not a whole number", "line 3: ColorR is given more than once; line 2 counts"}},
         CheckCase{"Utf16WithoutAMark", {{L"scripts\\Glowmarkers.ini", Utf16WithoutMark("[Glowmarkers]\r\nColorR=10\r\n")}}, {},
                   nullptr, 1, {"UTF-16 text without a byte-order mark"}, {"\"\\0"}},
+        // Wine's reader takes these two files, Windows' does not: the report says what Windows does
+        // and that the values it shows are Wine's.
         CheckCase{"Utf8MarkBeforeTheHeading", {{L"scripts\\Glowmarkers.ini", "\xEF\xBB\xBF[Glowmarkers]\r\nColorR=10\r\n"}}, {},
-                  nullptr, 1, {"line 1: the file starts with a UTF-8 byte-order mark", "put a comment line"}},
+                  nullptr, 1,
+                  {"line 1: the file starts with a UTF-8 byte-order mark", "put a comment line", "the values it takes above are Wine's"}},
+        CheckCase{"Utf16BigEndianWithAMark",
+                  {{L"scripts\\Glowmarkers.ini", "\xFE\xFF" + Utf16BigEndian("[Glowmarkers]\r\nColorR=10\r\n")}}, {}, nullptr, 1,
+                  {"big-endian UTF-16 text, which Windows' settings reader does not read", "the values it takes above are Wine's"},
+                  {"<NUL>"}},
+        CheckCase{"Utf16BigEndianWithoutAMark", {{L"scripts\\Glowmarkers.ini", Utf16BigEndian("[Glowmarkers]\r\nColorR=10\r\n")}},
+                  {}, nullptr, 1, {"big-endian UTF-16 text", "colour 139, 92, 246"}, {"Wine's", "<NUL>"}},
         CheckCase{"Utf8MarkBeforeAComment", {{L"scripts\\Glowmarkers.ini", "\xEF\xBB\xBF; mine\r\n[Glowmarkers]\r\nColorR=10\r\n"}},
                   {}, nullptr, 0, {"colour 10, 92, 246"}},
         CheckCase{"SettingsSavedWithTxtEnding", {{L"scripts\\Glowmarkers.ini.txt", "[Glowmarkers]\r\nColorR=10\r\n"}}, {},
