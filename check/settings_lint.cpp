@@ -291,6 +291,8 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
     }
     if (line.kind != LineKind::Key && line.kind != LineKind::Bare) continue;
     int known = KeyIndex(line.key);
+    // Outside [Glowmarkers] a zero byte changes nothing Glowmarkers reads.
+    nul = nul && line.sectionIndex != 0;
     if (nul)
       findings.Add(L"nul", line.number,
                    QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; the settings reader " +
@@ -298,7 +300,7 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
                                                    : std::wstring(L"reads the line only up to it")),
                    L"delete the line and type it again");
     if (line.sectionIndex == 0) {
-      if (!headingSaid && !nul)
+      if (!headingSaid)
         findings.Add(L"outside", line.number,
                      QuoteLine(line.text) + L" stands " +
                          (line.section.empty() ? L"before any section" : L"in section [" + Printable(line.section) + L"]") +
