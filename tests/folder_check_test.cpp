@@ -435,7 +435,9 @@ TEST_P(FolderCheckOfHostileSettings, SaysWhatThePluginDoes) {
     Write(path, c.text);
     if (c.place == SettingsPlace::ReadOnlyFile) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
   }
+  auto before = Snapshot(game);
   CheckRun run = Check(L"--check \"" + game + L"\"");
+  EXPECT_EQ(Snapshot(game), before) << "the check changed the folder";
   EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n" << run.output;
   EXPECT_LT(run.output.size(), 8192u) << run.output.substr(0, 2000);
   for (char ch : run.output)
