@@ -164,7 +164,7 @@ const wchar_t* LikelySetting(const std::wstring& name) {
   return best;
 }
 
-// Wine's settings reader takes a UTF-8 mark that Windows' does not.
+// Whose settings reader the check runs on: Wine's takes some files that Windows' does not.
 bool RunsOnWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -231,7 +231,8 @@ struct Findings {
 
 std::wstring QuoteLine(const std::wstring& text) {
   const size_t longest = 60;
-  return L"\"" + Printable(text.size() <= longest ? text : text.substr(0, longest - 3)) + (text.size() <= longest ? L"" : L"...") + L"\"";
+  if (text.size() <= longest) return L"\"" + Printable(text) + L"\"";
+  return L"\"" + Printable(text.substr(0, longest - 3)) + L"...\"";
 }
 
 SettingsLint LintSettingsFile(const std::wstring& path) {
