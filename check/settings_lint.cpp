@@ -292,14 +292,6 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
     }
     if (line.kind != LineKind::Key && line.kind != LineKind::Bare) continue;
     int known = KeyIndex(line.key);
-    // Outside [Glowmarkers] a zero byte changes nothing Glowmarkers reads.
-    nul = nul && line.sectionIndex != 0;
-    if (nul)
-      findings.Add(L"nul", line.number,
-                   QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; the settings reader " +
-                       (line.kind == LineKind::Key ? L"reads it as " + QuoteLine(line.key + L"=" + line.value)
-                                                   : std::wstring(L"reads the line only up to it")),
-                   L"delete the line and type it again");
     if (line.sectionIndex == 0) {
       if (!headingSaid)
         findings.Add(L"outside", line.number,
@@ -309,6 +301,13 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
                      known >= 0 ? L"move it below the line [Glowmarkers]" : L"delete it, or move it below [Glowmarkers]");
       continue;
     }
+    // Inside [Glowmarkers] a zero byte changes what Glowmarkers reads; outside it, nothing.
+    if (nul)
+      findings.Add(L"nul", line.number,
+                   QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; the settings reader " +
+                       (line.kind == LineKind::Key ? L"reads it as " + QuoteLine(line.key + L"=" + line.value)
+                                                   : std::wstring(L"reads the line only up to it")),
+                   L"delete the line and type it again");
     if (known >= 0 && line.kind == LineKind::Key) {
       occurrences[known].push_back(&line);
       continue;

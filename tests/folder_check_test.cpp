@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -145,16 +145,10 @@ std::string Bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
-std::string Utf16BigEndian(const std::string& text) {
+// UTF-16 text without a byte-order mark, in either byte order.
+std::string Utf16WithoutMark(const std::string& text, bool bigEndian = false) {
   std::string out;
-  for (char c : text) out += std::string(1, '\0') + c;
-  return out;
-}
-
-// UTF-16 little-endian text without a byte-order mark.
-std::string Utf16WithoutMark(const std::string& text) {
-  std::string out;
-  for (char c : text) out += std::string(1, c) + '\0';
+  for (char c : text) out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
   return out;
 }
 
@@ -367,10 +361,10 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, 1,
                   {"line 1: the file starts with a UTF-8 byte-order mark", "put a comment line", "the values it takes above are Wine's"}},
         CheckCase{"Utf16BigEndianWithAMark",
-                  {{L"scripts\\Glowmarkers.ini", "\xFE\xFF" + Utf16BigEndian("[Glowmarkers]\r\nColorR=10\r\n")}}, {}, nullptr, 1,
+                  {{L"scripts\\Glowmarkers.ini", "\xFE\xFF" + Utf16WithoutMark("[Glowmarkers]\r\nColorR=10\r\n", true)}}, {}, nullptr, 1,
                   {"big-endian UTF-16 text, which Windows' settings reader does not read", "the values it takes above are Wine's"},
                   {"<NUL>"}},
-        CheckCase{"Utf16BigEndianWithoutAMark", {{L"scripts\\Glowmarkers.ini", Utf16BigEndian("[Glowmarkers]\r\nColorR=10\r\n")}},
+        CheckCase{"Utf16BigEndianWithoutAMark", {{L"scripts\\Glowmarkers.ini", Utf16WithoutMark("[Glowmarkers]\r\nColorR=10\r\n", true)}},
                   {}, nullptr, 1, {"big-endian UTF-16 text", "colour 139, 92, 246"}, {"Wine's", "<NUL>"}},
         CheckCase{"Utf8MarkBeforeAComment", {{L"scripts\\Glowmarkers.ini", "\xEF\xBB\xBF; mine\r\n[Glowmarkers]\r\nColorR=10\r\n"}},
                   {}, nullptr, 0, {"colour 10, 92, 246"}},
@@ -428,6 +422,7 @@ TEST_P(FolderCheckOfHostileSettings, SaysWhatThePluginDoes) {
   SetFileAttributesW(FreshFolderPath(name + L"\\scripts\\Glowmarkers.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
   std::wstring game = FreshFolder(name);
   MakeGoodGame(game);
+  // A file near MAX_PATH is the reliability suite's concern; here it is a file like the others.
   std::wstring path = game + L"\\scripts\\Glowmarkers.ini";
   if (c.place == SettingsPlace::Folder) {
     std::filesystem::create_directories(path);
