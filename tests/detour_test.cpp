@@ -204,12 +204,15 @@ TEST_F(CountedAllocations, RelativeFirstInstructionsAreLeftAloneAbsoluteOnesChai
     PlaceGameRoutine(target, &routineLog, RoutineResult);
     WriteCode(target, c.bytes, DetourPatchSize);
     std::vector<uint8_t> before = Bytes(reinterpret_cast<const uint8_t*>(target), 32);
+    DWORD protectionBefore = ProtectionOf(reinterpret_cast<const void*>(target));
     int allocationsBefore = allocations, releasesBefore = releases;
     hookTrampoline = reinterpret_cast<void*>(0x5107);
     bool patched = InstallDetour(target, reinterpret_cast<const void*>(&TestHook), &hookTrampoline);
     EXPECT_EQ(patched, c.patched) << c.what;
     if (!c.patched) {
       EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(target), 32), before) << c.what;
+      // The patcher made the bytes writable to read them; a refusal gives the page its old protection.
+      EXPECT_EQ(ProtectionOf(reinterpret_cast<const void*>(target)), protectionBefore) << c.what;
       EXPECT_EQ(hookTrampoline, reinterpret_cast<void*>(0x5107)) << c.what;
       EXPECT_EQ(allocations - allocationsBefore, releases - releasesBefore) << c.what << ": the trampoline is left allocated";
       continue;

@@ -412,6 +412,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"dinput8.ini", "[GlobalSets]\r\nLoadPlugins=0\r\n"},
                    {L"plugins\\global.ini", "[GlobalSets]\r\nLoadPlugins=1\r\n"}},
                   {L"vorbisHooked.dll"}, nullptr, 0, {"ok       dinput8.dll: an .asi loader", "Everything looks right"}},
+        // Its own <name>.ini is read first: global.ini, read after it, has the last word.
+        CheckCase{"NewerLoaderGlobalIniOverItsOwnIni",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"dinput8.ini", "[GlobalSets]\r\nLoadPlugins=1\r\n"},
+                   {L"global.ini", "[GlobalSets]\r\nLoadPlugins=0\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 1,
+                  {"PROBLEM  dinput8.dll: an .asi loader that loads no plug-in: LoadPlugins=0 in global.ini"}},
         CheckCase{"NewerLoaderFromScriptsOnly",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"global.ini", "[GlobalSets]\r\nLoadFromScriptsOnly=1\r\n"},
                    {L"Glowmarkers.asi", Plugin()}},
@@ -858,7 +864,7 @@ TEST(FolderCheckOf, ASettingsPathTooLongToRead) {
 
 struct ProgramFilesCase {
   const char* name;
-  bool underProgramFiles;
+  const wchar_t* programFilesTail;  // appended to the Program Files path; a fresh folder elsewhere when null
   const char* manifest;     // the executable's, when not null
   const char* gameFile;     // scripts\Glowmarkers.ini in the game folder, when not null
   const char* storedFile;   // its copy in the VirtualStore, when not null
@@ -882,8 +888,12 @@ class FolderCheckUnderProgramFiles : public testing::TestWithParam<ProgramFilesC
 // lays out the folders as Windows would leave them and reads what the check says.
 TEST_P(FolderCheckUnderProgramFiles, SaysWhichFileTheGameReads) {
   const ProgramFilesCase& c = GetParam();
-  std::wstring base = c.underProgramFiles ? EnvironmentValue(L"ProgramFiles") + L"\\Glowmarkers check" : FreshFolderPath(L"");
-  ASSERT_GT(base.size(), 3u);
+  std::wstring programFiles = EnvironmentValue(L"ProgramFiles");
+  ASSERT_GT(programFiles.size(), 3u);
+  std::wstring base = c.programFilesTail != nullptr ? programFiles + c.programFilesTail : FreshFolderPath(L"");
+  // A folder beside Program Files (C:\Program Files Mods) is made for the case and goes with it.
+  bool beside = c.programFilesTail != nullptr && c.programFilesTail[0] != L'\\';
+  std::wstring made = beside ? base.substr(0, base.find(L'\\', programFiles.size())) : L"";
   std::wstring game = base + L"\\" + Widen(c.name);
   std::wstring stored = EnvironmentValue(L"LOCALAPPDATA") + L"\\VirtualStore" + game.substr(2) + L"\\scripts\\Glowmarkers.ini";
   ASSERT_GT(stored.size(), game.size()) << "no LOCALAPPDATA";
@@ -896,6 +906,7 @@ TEST_P(FolderCheckUnderProgramFiles, SaysWhichFileTheGameReads) {
   if (c.storedFile != nullptr) Write(stored, c.storedFile);
   CheckRun run = Check(L"--check \"" + game + L"\"");
   for (const std::wstring& folder : {game, stored.substr(0, stored.rfind(L'\\'))}) std::filesystem::remove_all(folder, ignored);
+  if (beside) std::filesystem::remove_all(made, ignored);
   EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
   for (std::string text : c.says) {
     size_t at = text.find("STORED");
@@ -905,30 +916,36 @@ TEST_P(FolderCheckUnderProgramFiles, SaysWhichFileTheGameReads) {
   for (const char* text : c.saysNot) EXPECT_EQ(run.output.find(text), std::string::npos) << "unwanted: " << text << "\n" << run.output;
 }
 
+const wchar_t* const InProgramFiles = L"\\Glowmarkers check";
 const char* const Red = "[Glowmarkers]\r\nColorR=255\r\nColorG=0\r\nColorB=0\r\n";
 const char* const Blue = "[Glowmarkers]\r\nColorR=0\r\nColorG=0\r\nColorB=255\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderCheckUnderProgramFiles,
     testing::Values(
-        ProgramFilesCase{"CopyInTheVirtualStore", true, nullptr, Blue, Red, 1,
+        ProgramFilesCase{"CopyInTheVirtualStore", InProgramFiles, nullptr, Blue, Red, 1,
                          {"PROBLEM  scripts\\Glowmarkers.ini: is not the file the game reads", "the game reads that copy, STORED.",
                           "Edits to scripts\\Glowmarkers.ini do nothing", "ok       STORED: Glowmarkers takes Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 255, 0, 0",
                           "what to do: edit STORED, or move the game out of Program Files"},
                          {"colour 0, 0, 255"}},
-        ProgramFilesCase{"NoFileYet", true, nullptr, nullptr, nullptr, 0,
+        ProgramFilesCase{"NoFileYet", InProgramFiles, nullptr, nullptr, nullptr, 0,
                          {"ok       scripts\\Glowmarkers.ini: not there yet; the game folder is under Program Files, so Windows puts the file Glowmarkers writes at the first start in the VirtualStore, STORED,",
                           "Everything looks right"}},
-        ProgramFilesCase{"OnlyTheGameFoldersFile", true, nullptr, Blue, nullptr, 0,
+        ProgramFilesCase{"OnlyTheGameFoldersFile", InProgramFiles, nullptr, Blue, nullptr, 0,
                          {"ok       scripts\\Glowmarkers.ini: Glowmarkers takes Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 0, 0, 255",
                           "as long as Windows keeps no copy of it in the VirtualStore (STORED)"}},
         // A manifest that asks for an execution level: Windows does not virtualise the game.
-        ProgramFilesCase{"ExecutableWithAManifest", true,
+        ProgramFilesCase{"ExecutableWithAManifest", InProgramFiles,
                          "<assembly><trustInfo><security><requestedPrivileges><requestedExecutionLevel level=\"asInvoker\"/>"
                          "</requestedPrivileges></security></trustInfo></assembly>",
                          Blue, Red, 0, {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore"}},
-        ProgramFilesCase{"ElsewhereWithAStrayCopy", false, nullptr, Blue, Red, 0,
-                         {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore", "Program Files"}}),
+        ProgramFilesCase{"ElsewhereWithAStrayCopy", nullptr, nullptr, Blue, Red, 0,
+                         {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore", "Program Files"}},
+        // A folder whose name only begins as Program Files' does is not virtualised.
+        ProgramFilesCase{"BesideProgramFilesWithASpace", L" Mods\\Glowmarkers check", nullptr, Blue, Red, 0,
+                         {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore"}},
+        ProgramFilesCase{"BesideProgramFilesWithALetter", L"X\\Glowmarkers check", nullptr, Blue, Red, 0,
+                         {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore"}}),
     [](const testing::TestParamInfo<ProgramFilesCase>& param) { return std::string(param.param.name); });
 
 // A link below modloader\ that leads out of the game folder is followed, as modloader lists a

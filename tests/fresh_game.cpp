@@ -43,9 +43,15 @@ bool InFreshGame() {
 
   std::string commandLine = "\"" + ProgramPath() + "\" --gtest_filter=" + name + " \"" + FolderFlag + folder + "\"";
   unsigned long exitCode = 0;
-  std::string output = RunProcess(commandLine, &exitCode);
-  EXPECT_EQ(exitCode, 0ul) << "the stand-in game process of " << name << " failed (exit code 0x" << std::hex
-                          << exitCode << "):\n" << output;
+  // Below ctest's limit, so that a hang names the test and shows what it printed so far.
+  const unsigned long limitMs = 240000;
+  std::string output = RunProcess(commandLine, &exitCode, limitMs);
+  if (exitCode == ProcessStuck)
+    ADD_FAILURE() << "the stand-in game process of " << name << " did not end within " << limitMs / 1000
+                  << " s and was stopped:\n" << output;
+  else
+    EXPECT_EQ(exitCode, 0ul) << "the stand-in game process of " << name << " failed (exit code 0x" << std::hex
+                            << exitCode << "):\n" << output;
   if (exitCode == 0) std::filesystem::remove_all(folder, ignored);
   return false;
 }

@@ -227,10 +227,21 @@ HWND WindowOf(DWORD processId, const char* className = "GlowmarkersGameWindow") 
   return search.found;
 }
 
-// The process's window once it has one; null if none appears within half a minute.
+// Whether the process has ended (crashed, or failed before its window): a wait for something
+// of it then ends at once.
+bool Ended(DWORD processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (process == nullptr) return true;
+  bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// The process's window once it has one; null if none appears within half a minute, or the
+// process ends first.
 HWND WaitForWindow(DWORD processId) {
   HWND window = nullptr;
-  for (int i = 0; i < 600 && window == nullptr; ++i) {
+  for (int i = 0; i < 600 && window == nullptr && !Ended(processId); ++i) {
     Sleep(50);
     window = WindowOf(processId);
   }
@@ -255,9 +266,9 @@ HWND StartLive(const std::string& folder, LivePreview* live) {
   return started ? WaitForWindow(live->process.dwProcessId) : nullptr;
 }
 
-// F12 until the window has begun to save its first picture.
+// F12 until the window has begun to save its first picture, or is gone.
 void PressF12Until(HWND window, const std::string& saved) {
-  for (int i = 0; i < 600 && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
+  for (int i = 0; i < 600 && IsWindow(window) && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
     if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
     Sleep(50);
   }
@@ -322,11 +333,12 @@ HWND FreshWindowAfter(LivePreview* live, LivePreview* fresh) {
   return WaitForWindow(childId);
 }
 
-// Waits until test(window) holds, for half a minute at most.
+// Waits until test(window) holds, for half a minute at most, and no longer than the window lives.
 template <typename Test>
 bool WaitUntil(HWND window, Test test) {
   for (int i = 0; i < 600; ++i) {
     if (test(window)) return true;
+    if (!IsWindow(window)) return false;
     Sleep(50);
   }
   return false;
@@ -427,6 +439,53 @@ INSTANTIATE_TEST_SUITE_P(From, LiveRestart,
                                          Restart{"MaximizedThenMinimizedWindow", Shown::MaximizedThenMinimized}),
                          [](const testing::TestParamInfo<Restart>& param) { return std::string(param.param.name); });
 
+// An editor that writes the settings file in two steps, holding it open between them (sharing
+// reads, as editors do): the live window waits until the file is closed and restarts once, with
+// the whole file. A restart taken while the file was held would read a half file without the
+// green, and would restart again at the second step.
+TEST(Preview, LiveRestartWaitsUntilTheEditorHasFinishedWriting) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  const std::string first = PictureName(folder, 1);
+  PressF12Until(window, first);
+  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); }));
+
+  HANDLE editor = CreateFileA((folder + "\\Glowmarkers.ini").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+  auto write = [&](const char* text) {
+    DWORD written = 0;
+    return WriteFile(editor, text, static_cast<DWORD>(strlen(text)), &written, nullptr) && written == strlen(text) &&
+           FlushFileBuffers(editor);
+  };
+  bool firstHalf = write("[Glowmarkers]\r\nColorR=0\r\n");
+  // The window looks at the file four times a second: a dozen looks while it is held.
+  DWORD whileHeld = WaitForSingleObject(live.process.hProcess, 3000);
+  bool secondHalf = write("ColorG=255\r\nColorB=0\r\n");
+  CloseHandle(editor);
+  ASSERT_TRUE(firstHalf && secondHalf);
+  EXPECT_EQ(whileHeld, static_cast<DWORD>(WAIT_TIMEOUT)) << "the window restarted on a file still being written";
+
+  LivePreview fresh;
+  HWND freshWindow = FreshWindowAfter(&live, &fresh);
+  ASSERT_NE(freshWindow, nullptr) << "the fresh preview shows no window";
+  int taken = 1;
+  while (GetFileAttributesA(PictureName(folder, taken + 1).c_str()) != INVALID_FILE_ATTRIBUTES) ++taken;
+  const std::string second = PictureName(folder, taken + 1);
+  PressF12Until(freshWindow, second);
+  ASSERT_TRUE(WaitUntil(freshWindow, [&](HWND) { return !ReadWholeFile(second).empty(); }));
+  // It drew, so it has looked at the file it started with several times: once is all.
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT)) << "a second restart";
+  PostMessageA(freshWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+  Image kept = Load(first), fresher = Load(second);
+  ASSERT_EQ(fresher.width, 320);
+  EXPECT_GT(GreenPixels(fresher), 2 * GreenPixels(kept) + 200) << "the whole file's colour shows (first " << GreenPixels(kept) << ")";
+}
+
 // The message box a process shows, with its text; null when it shows none within half a minute.
 struct MessageBoxFound {
   HWND box;
@@ -450,7 +509,7 @@ BOOL CALLBACK MatchBoxText(HWND child, LPARAM parameter) {
 // plug-in).
 MessageBoxFound MessageBoxOf(DWORD processId) {
   MessageBoxFound found = {nullptr, L""};
-  for (int i = 0; i < 2400 && found.text.empty(); ++i) {
+  for (int i = 0; i < 2400 && found.text.empty() && !Ended(processId); ++i) {
     found.box = WindowOf(processId, "#32770");
     if (found.box != nullptr) EnumChildWindows(found.box, MatchBoxText, reinterpret_cast<LPARAM>(&found));
     if (found.text.empty()) Sleep(50);

@@ -112,16 +112,20 @@ bool DrawnOnceAndForwardedOnce(bool checkpointRoutine) {
 
 // Summary of many runs of a case: how many crashed, failed a check, passed.
 void ReportRuns(const std::vector<ChildRun>& runs, const char* passedMeans) {
-  int crashed = 0, failed = 0, passed = 0;
+  int crashed = 0, failed = 0, passed = 0, stuck = 0, notStarted = 0;
   for (const ChildRun& run : runs) {
     crashed += Crashed(run);
     failed += run.exitCode == 1;
     passed += run.exitCode == 0;
-    if (run.exitCode != 0) printf("  a run that did not pass (exit code 0x%08lX):\n%s", run.exitCode, run.output.c_str());
+    stuck += run.exitCode == ProcessStuck;
+    notStarted += run.exitCode == RunNotStarted;
+    if (run.exitCode != 0 && run.exitCode != RunNotStarted)
+      printf("  a run that did not pass (exit code 0x%08lX):\n%s", run.exitCode, run.output.c_str());
   }
-  Saw("%d processes: %d crashed, %d failed a check, %d %s", static_cast<int>(runs.size()), crashed, failed, passed,
-      passedMeans);
+  Saw("%d processes: %d crashed, %d failed a check, %d hung and were stopped after %lu s (%d more not started), %d %s",
+      static_cast<int>(runs.size()), crashed, failed, stuck, RunTimeoutMs / 1000, notStarted, passed, passedMeans);
   Check(crashed == 0, "no process crashes");
+  Check(stuck == 0, "no process hangs");
   Check(passed == static_cast<int>(runs.size()), "every process passes");
 }
 
@@ -326,7 +330,7 @@ void PeerPatcherOnce(int index) {
   if (plugin == nullptr) return;
   ControlPluginClock(plugin);
   pluginTickCount = 0;
-  WaitForSingleObject(thread, INFINITE);
+  Check(WaitForSingleObject(thread, ThreadTimeoutMs) == WAIT_OBJECT_0, "the peer thread ends (an installer left it held?)");
   Check(WaitForInstallers(InstallerTimeoutMs) && InstallerCount() == 1, "the installer ends");
   int marker = ChainOrder(Game3dMarkerRender, &peers[0], plugin);
   int checkpoint = ChainOrder(GameCheckpointRender, &peers[1], plugin);

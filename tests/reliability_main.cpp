@@ -38,6 +38,8 @@ void Tried(const char* format, ...) {
   vprintf(format, args);
   printf("\n");
   va_end(args);
+  // Flushed at once: a case that hangs is stopped, and what it said so far shows where.
+  fflush(stdout);
 }
 
 void Saw(const char* format, ...) {
@@ -47,12 +49,14 @@ void Saw(const char* format, ...) {
   vprintf(format, args);
   printf("\n");
   va_end(args);
+  fflush(stdout);
 }
 
 void Check(bool ok, const char* what) {
   if (!ok) {
     ++failures;
     printf("FAILED: %s\n", what);
+    fflush(stdout);
   }
 }
 
@@ -95,16 +99,18 @@ GameCheckpoint RaceCheckpoint() {
 }
 
 std::vector<ChildRun> RunChildren(const std::string& name, int count) {
-  std::vector<ChildRun> runs(static_cast<size_t>(count));
-  volatile LONG next = 0;
+  std::vector<ChildRun> runs(static_cast<size_t>(count), ChildRun{RunNotStarted, ""});
+  volatile LONG next = 0, stuck = 0;
   auto worker = [&] {
-    for (LONG i; (i = InterlockedIncrement(&next) - 1) < count;) {
+    // Once one run hangs, the rest are not started: the case fails now, not after every run has hung.
+    for (LONG i; !stuck && (i = InterlockedIncrement(&next) - 1) < count;) {
       std::string dir = folder + "\\" + name + "-" + std::to_string(i);
       std::filesystem::create_directories(dir);
       ChildRun& run = runs[static_cast<size_t>(i)];
       // A case whose threads hold each other for good never ends by itself.
       run.output = RunProcess("\"" + ProgramPath() + "\" --case " + name + ":" + std::to_string(i) + " \"" + dir + "\"",
-                              &run.exitCode, 2 * InstallerTimeoutMs);
+                              &run.exitCode, RunTimeoutMs);
+      if (run.exitCode == ProcessStuck) InterlockedExchange(&stuck, 1);
     }
   };
   std::vector<std::thread> workers;
@@ -139,12 +145,14 @@ void InstallRace() {
   *GameDevicePointer() = NullDevice();
   CopyPlugin(folder);
   HANDLE thread = CreateThread(nullptr, 0, RenderThread, nullptr, 0, nullptr);
-  while (raceCalls < 1000) Sleep(0);
+  DWORD calling = GetTickCount();
+  while (raceCalls < 1000 && GetTickCount() - calling < ThreadTimeoutMs) Sleep(0);
+  Check(raceCalls >= 1000, "the render thread calls the routines before the plug-in loads");
   HMODULE plugin = LoadPluginFrom(folder.c_str());
   DWORD start = GetTickCount();
   while ((raceCalls < 1000000 || raceDrawn < 200000) && GetTickCount() - start < 120000) Sleep(5);
   raceStop = 1;
-  WaitForSingleObject(thread, INFINITE);
+  Check(WaitForSingleObject(thread, ThreadTimeoutMs) == WAIT_OBJECT_0, "the render thread ends once told to");
   Saw("%ld calls: %ld forwarded to the game's routine, %ld drawn, %ld anything else; plug-in %s", raceCalls,
       raceForwarded, raceDrawn, raceOther, plugin ? "loaded" : "not loaded");
   Check(plugin != nullptr, "the plug-in loads");
@@ -540,10 +548,15 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(caseFolder);
     DWORD start = GetTickCount();
     unsigned long exitCode = 0;
-    std::string output = RunProcess("\"" + ProgramPath() + "\" --case " + name + " \"" + caseFolder + "\"", &exitCode);
+    const unsigned long limitMs = name == "two-copies" || name == "peer-patcher" ? ManyRunsCaseTimeoutMs : CaseTimeoutMs;
+    std::string output =
+        RunProcess("\"" + ProgramPath() + "\" --case " + name + " \"" + caseFolder + "\"", &exitCode, limitMs);
     double seconds = (GetTickCount() - start) / 1000.0;
     printf("== %s (%.1f s)\n%s", name.c_str(), seconds, output.c_str());
-    if (exitCode != 0 && output.find("FAILED") == std::string::npos)
+    if (exitCode == ProcessStuck)
+      printf("FAILED: the case did not end within %lu s and was stopped; its last lines above show where it stood\n",
+             limitMs / 1000);
+    else if (exitCode != 0 && output.find("FAILED") == std::string::npos)
       printf("FAILED: the case's process ended with 0x%08lX\n", exitCode);
     fflush(stdout);
     rows.push_back(Row{name, exitCode == 0, seconds});
