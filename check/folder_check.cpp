@@ -14,6 +14,7 @@
 #include "check/loader_rules.h"
 #include "check/lower.h"
 #include "check/module_file.h"
+#include "check/running_game.h"
 #include "check/settings_lint.h"
 #include "check/virtual_store.h"
 
@@ -35,6 +36,13 @@ struct Report {
   std::vector<std::string> gameLoads;    // the DLLs gta_sa.exe loads from its folder; empty when unknown
   std::vector<FoundLoader> loaders;      // the loaders that load plug-ins
   bool severalCopies;                    // more than one copy loads
+  // The running game of the folder, when one was read: the copies it loaded (relative to the
+  // game folder, in lower case), when it started, and where its reading and the rules disagree.
+  bool gameRead;
+  std::vector<std::wstring> loadedCopies;
+  FILETIME gameStarted;
+  std::wstring loaderLoaded;  // the .asi loader module it loaded, with its version
+  std::vector<std::wstring> rulesWrong;
 };
 
 void Ok(const std::wstring& file, const std::wstring& what) { Out(L"ok       " + file + L": " + what); }
@@ -322,6 +330,27 @@ std::wstring WhereLoadersLook(const Report& report) {
   return text.empty() ? L"loaders look in " + FoldersSearchedText(LoaderKind::Other, LoaderSettings{}) : text;
 }
 
+bool IsLoadedInTheRunningGame(const Report& report, const std::wstring& relative) {
+  return std::find(report.loadedCopies.begin(), report.loadedCopies.end(), Lower(relative)) != report.loadedCopies.end();
+}
+
+// A file put there after the game started: the game could not have loaded it.
+bool NewerThanTheGame(const Report& report, const std::wstring& relative) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  return !GetFileAttributesExW((report.folder + L"\\" + relative).c_str(), GetFileExInfoStandard, &data) ||
+         CompareFileTime(&data.ftLastWriteTime, &report.gameStarted) > 0 ||
+         CompareFileTime(&data.ftCreationTime, &report.gameStarted) > 0;
+}
+
+// Whether the loaders' rules say the copy loads.
+bool WouldLoad(const Report& report, const Copy& copy, bool modloader) {
+  if (copy.underModloader) return modloader;
+  std::wstring folder = FolderOf(copy.relative);
+  if (!folder.empty()) folder.pop_back();
+  std::wstring name = copy.relative.substr(copy.relative.rfind(L'\\') + 1);
+  return AnyLoaderSearches(report, folder) && !ExcludedByEveryLoader(report, folder, name);
+}
+
 std::vector<Copy> CheckCopies(Report* report) {
   std::vector<Copy> found;
   // Every copy near the top of the game folder, the folders no loader searches included.
@@ -336,6 +365,16 @@ std::vector<Copy> CheckCopies(Report* report) {
 
   std::vector<Copy> copies;
   for (const Copy& copy : found) {
+    bool loaded = IsLoadedInTheRunningGame(*report, copy.relative);
+    if (loaded && !WouldLoad(*report, copy, modloader)) {
+      // The rules below say it does not load; the running game has it.
+      Note(copy.relative, L"loaded in the running game, although this check's reading of the folder says nothing loads it");
+      report->rulesWrong.push_back(L"loaded, rules said not: " + copy.relative);
+      copies.push_back(copy);
+      continue;
+    }
+    if (report->gameRead && !loaded && WouldLoad(*report, copy, modloader) && !NewerThanTheGame(*report, copy.relative))
+      report->rulesWrong.push_back(L"not loaded, rules said loaded: " + copy.relative);
     if (copy.underModloader && !modloader) {
       Finding(report, copy.relative, L"nothing loads it: modloader is not installed (no modloader.asi in the game folder)",
               L"install modloader, or move Glowmarkers.asi into the game folder or its scripts folder");
@@ -405,6 +444,30 @@ std::wstring Summary(const PluginSettingsRecord& s) {
 constexpr size_t LongestSettingsPath = 259;
 
 void ReportSettings(Report* report, const std::wstring& file, const std::wstring& path);
+bool IsLoadedInTheRunningGame(const Report& report, const std::wstring& relative);
+
+// A file written after the game started, other than by the plug-in's own first start (it writes
+// the file with the defaults it then reads, and never again): the game read it as it was before.
+bool ChangedSinceTheGameStarted(const Report& report, const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (CompareFileTime(&data.ftLastWriteTime, &report.gameStarted) <= 0) return false;
+  auto ticks = [](const FILETIME& t) { return ULONGLONG{t.dwHighDateTime} << 32 | t.dwLowDateTime; };
+  bool writtenByThePlugin = CompareFileTime(&data.ftCreationTime, &report.gameStarted) > 0 &&
+                            ticks(data.ftLastWriteTime) - ticks(data.ftCreationTime) < 20000000;  // 2 s
+  return !writtenByThePlugin;
+}
+
+// The settings file a copy loaded in the running game reads, and whether the values below are
+// the ones it draws with: it read them when the game started.
+void SayWhatTheRunningCopyReads(const Report& report, const Copy& copy, const std::wstring& file, const std::wstring& path) {
+  if (!report.gameRead || !IsLoadedInTheRunningGame(report, copy.relative)) return;
+  if (ChangedSinceTheGameStarted(report, path))
+    Note(file, L"the running game's copy " + copy.relative + L" reads this file, but it was changed after the game "
+               L"started: the game draws with the values it had then. Restart the game to see the ones below");
+  else
+    Note(file, L"the running game's copy " + copy.relative + L" reads this file, and draws with the values below");
+}
 
 void CheckSettings(Report* report, const Copy& copy) {
   std::wstring file = FolderOf(copy.relative) + L"Glowmarkers.ini";
@@ -432,6 +495,7 @@ void CheckSettings(Report* report, const Copy& copy) {
                 L" do nothing",
             L"edit " + stored + L", or move the game out of Program Files (started as administrator, the game reads " + file +
                 L" again, not the copy)");
+    SayWhatTheRunningCopyReads(*report, copy, stored, stored);
     ReportSettings(report, stored, stored);
     return;
   }
@@ -451,6 +515,7 @@ void CheckSettings(Report* report, const Copy& copy) {
   if (!stored.empty())
     Note(file, L"the game folder is under Program Files: the game reads this file as long as Windows keeps no copy of it in "
                L"the VirtualStore (" + stored + L")");
+  SayWhatTheRunningCopyReads(*report, copy, file, path);
   ReportSettings(report, file, path);
 }
 
@@ -488,6 +553,117 @@ void CheckStraySettings(Report* report, const std::vector<Copy>& copies) {
               L"is not read: each copy of Glowmarkers reads the Glowmarkers.ini beside itself, here " + read,
               L"make your changes in " + read + L", or delete this file");
   }
+}
+
+// A path as the report names it: below the game folder, relative to it.
+std::wstring InGameFolder(const Report& report, const std::wstring& path) {
+  const std::wstring& game = report.folder;
+  if (path.size() > game.size() + 1 && Lower(path.substr(0, game.size())) == Lower(game) && path[game.size()] == L'\\')
+    return path.substr(game.size() + 1);
+  return path;
+}
+
+std::wstring FileName(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
+
+// Why a loaded copy left both routines to the game: Enabled=0 on a line of its settings file, a
+// file changed since the game started, or another build of the game in memory.
+std::wstring WhyALoadedCopyDrawsNothing(const Report& report, const RunningGame& game, const std::wstring& copy) {
+  std::wstring settings = FolderOf(copy) + L"Glowmarkers.ini";
+  std::wstring path = report.folder + L"\\" + settings;
+  bool changed = ChangedSinceTheGameStarted(report, path);
+  if (!game.supportedBuild) return L"the game in memory is not the 1.0 US build, so Glowmarkers changes nothing in it";
+  SettingsLint lint = LintSettingsFile(path);
+  if (!lint.settings.Enabled) {
+    for (const SettingsFinding& f : lint.findings)
+      if (f.kind == L"off" && f.line > 0)
+        return L"Enabled=0 in " + settings + L", line " + std::to_wstring(f.line) + (changed ? L" (changed since the game started)" : L"");
+    return L"Enabled=0 in " + settings;
+  }
+  if (changed) return settings + L" was changed after the game started; the game read it as it was then (Enabled=0?)";
+  return L"its routines were taken back or never patched (another mod?)";
+}
+
+// What the running game of the folder really loaded and draws with: the report's first lines,
+// in a player's words. Its reading wins over the folder's rules below.
+void ReportRunningGame(Report* report, const RunningGame& game) {
+  const size_t listed = 10;
+  for (size_t i = 0; i < game.otherGames.size() && i < listed; ++i)
+    Note(L"running game", L"a game runs from another folder, " + game.otherGames[i] + L": it is not this folder's game");
+  if (game.otherGames.size() > listed)
+    Note(L"running game", L"and " + std::to_wstring(game.otherGames.size() - listed) + L" more games from other folders");
+  if (game.state == RunningState::NoGame) return;
+  const std::wstring who = L"gta_sa.exe (process " + std::to_wstring(game.processId) + L")";
+  if (game.state == RunningState::Denied) {
+    Note(L"running game", who + L" runs from this folder, but this check may not read it: the game runs as administrator "
+                          L"or as another user. Start the check the way you start the game, as administrator, to see what "
+                          L"it loaded; until then the folder's files tell");
+    return;
+  }
+  if (game.state == RunningState::Ended) {
+    Note(L"running game", who + L" ended while it was read: the folder's files tell");
+    return;
+  }
+  report->gameRead = true;
+  report->gameStarted = game.started;
+  if (game.gamesOfFolder > 1)
+    Note(L"running game", std::to_wstring(game.gamesOfFolder) + L" games run from this folder; this reads the one started "
+                          L"last, process " + std::to_wstring(game.processId));
+  // Its copies of Glowmarkers and its .asi loader, by their files, as the folder reading knows them.
+  std::vector<size_t> copies;
+  for (size_t i = 0; i < game.modules.size(); ++i) {
+    const RunningModule& module = game.modules[i];
+    std::wstring relative = InGameFolder(*report, module.path);
+    bool inFolder = relative != module.path;
+    if (!inFolder && Lower(module.path).find(L"glowmarkers") == std::wstring::npos) continue;
+    ModuleFile file = ReadModuleFile(module.path);
+    if (file.kind == ModuleKind::Dll32 && file.productName == L"Glowmarkers") {
+      copies.push_back(i);
+      report->loadedCopies.push_back(Lower(relative));
+    } else if (inFolder && relative.find(L'\\') == std::wstring::npos && IsLoader(file) && report->loaderLoaded.empty()) {
+      report->loaderLoaded = relative + (file.productVersion.empty() ? L"" : L" " + file.productVersion);
+    }
+  }
+  auto copyText = [&](size_t i) {
+    ModuleFile file = ReadModuleFile(game.modules[i].path);
+    return L"Glowmarkers " + (file.productVersion.empty() ? std::wstring(L"of an unknown version") : file.productVersion) +
+           L" from " + InGameFolder(*report, game.modules[i].path);
+  };
+  auto isCopy = [&](const RunningRoutine& r) {
+    return r.leads == RoutineLeads::IntoModule && std::find(copies.begin(), copies.end(), r.module) != copies.end();
+  };
+  auto other = [&](const RunningRoutine& r) {
+    return r.leads == RoutineLeads::IntoModule ? L"another mod (" + FileName(game.modules[r.module].path) + L")"
+                                               : std::wstring(L"another mod (code outside any module)");
+  };
+  if (copies.empty()) {
+    Out(L"The running game has not loaded Glowmarkers (" +
+        (report->loaderLoaded.empty() ? std::wstring(L"it has no .asi loader of this folder loaded")
+                                      : L"its .asi loader is " + report->loaderLoaded) +
+        L"). What follows is what this folder's files say about why.");
+    return;
+  }
+  std::wstring has = L"The running game has " + copyText(copies[0]);
+  for (size_t i = 1; i < copies.size(); ++i) has += L" and " + copyText(copies[i]);
+  bool marker = isCopy(game.marker), checkpoint = isCopy(game.checkpoint);
+  bool markerOther = !marker && game.marker.leads != RoutineLeads::GamesOwn && game.marker.leads != RoutineLeads::Unreadable;
+  bool checkpointOther =
+      !checkpoint && game.checkpoint.leads != RoutineLeads::GamesOwn && game.checkpoint.leads != RoutineLeads::Unreadable;
+  if (marker && checkpoint)
+    Out(has + L", and it draws both kinds of marker.");
+  else if (marker || checkpoint)
+    Out(has + L", and it draws " + (marker ? L"3D markers" : L"checkpoints") + L", but " +
+        ((marker ? checkpointOther : markerOther) ? other(marker ? game.checkpoint : game.marker) + L" redirects "
+                                                  : std::wstring(L"the game draws its own ")) +
+        (marker ? L"checkpoints." : L"3D markers."));
+  else if (markerOther || checkpointOther)
+    Out(has + L" loaded, but " + other(markerOther ? game.marker : game.checkpoint) + L" redirects " +
+        (markerOther && checkpointOther ? L"both kinds of marker." : markerOther ? L"3D markers." : L"checkpoints."));
+  else
+    Out(has + L" loaded, but it draws nothing, and the game draws its own markers: " +
+        WhyALoadedCopyDrawsNothing(*report, game, InGameFolder(*report, game.modules[copies[0]].path)) + L".");
+  Note(L"running game", report->loaderLoaded.empty() ? std::wstring(L"no .asi loader of this folder is loaded in it; "
+                                                                     L"something else loaded Glowmarkers")
+                                                     : L"its .asi loader is " + report->loaderLoaded);
 }
 
 // Everything a game folder holds that keeps Glowmarkers from drawing.
@@ -549,7 +725,7 @@ int CheckGameFolder(const std::wstring& given) {
   }
   FindClose(find);
 
-  Report report = {folder, 0, L"", false, {}, {}, false};
+  Report report = {folder, 0, L"", false, {}, {}, false, false, {}, {}, L"", {}};
   if (!HoldsAGame(folder)) {
     // No install advice for a folder that is not a game folder: name the one nearby.
     std::wstring nearby = GameFolderNear(folder);
@@ -560,7 +736,16 @@ int CheckGameFolder(const std::wstring& given) {
       Finding(&report, L"gta_sa.exe", L"missing: this is not the game folder; the game folder is " + nearby,
               L"check that one: drop " + nearby + L" onto GlowmarkersPreview.exe");
   } else {
+    ReportRunningGame(&report, ReadRunningGame(folder));
     CheckGame(&report);
+  }
+  if (!report.rulesWrong.empty()) {
+    Out(L"The running game did otherwise than this folder's files say, and the running game is right. Please send us "
+        L"this line, so that the check learns it:");
+    std::wstring line;
+    for (const std::wstring& what : report.rulesWrong) line += (line.empty() ? L"" : L"; ") + what;
+    Out(L"  Glowmarkers " GLOWMARKERS_VERSION_W L" check: loader " +
+        (report.loaderLoaded.empty() ? std::wstring(L"none loaded") : report.loaderLoaded) + L"; " + line);
   }
   if (report.findings == 0)
     Out(L"Everything looks right: start the game, and Glowmarkers draws the markers.");
@@ -569,6 +754,8 @@ int CheckGameFolder(const std::wstring& given) {
   else
     Out(L"Next: mend the " + std::to_wstring(report.findings) + L" problems above, starting with the first (" +
         report.firstTodo + L"). Then run the check again.");
+  if (report.findings > 0 && !report.gameRead && HoldsAGame(folder))
+    Out(L"Start the game, then run the check: while the game runs, the check tells what it really loaded.");
   return report.findings == 0 ? CheckClean : CheckFound;
 }
 

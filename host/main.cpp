@@ -1,9 +1,19 @@
 // GameHost.exe: starts the stand-in game, loads Glowmarkers.asi from a game folder the way an
 // .asi loader does, and reports what the plug-in did: its settings file, its patches and where
 // each kind of record ended.
+//
+//   GameHost.exe [--folder FOLDER]
+//   GameHost.exe --play READY [--load FOLDER]... [--then DLL]...
+//
+// --play is a game that keeps running, as the folder check meets one: it loads
+// FOLDER\Glowmarkers.asi for each --load (below its own folder, one right after the other, as a
+// loader loads the plug-ins it finds), waits for their installers, loads each --then DLL (another
+// mod that comes later), sets the event READY and runs until it is stopped (two minutes at most,
+// so that none is left behind).
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/game_image.h"
 #include "host/game_host.h"
@@ -23,7 +33,39 @@ static void PrintFile(const std::wstring& path) {
   fclose(file);
 }
 
+static std::wstring Wide(const char* text) {
+  wchar_t wide[MAX_PATH * 4];
+  return MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MAX_PATH * 4) != 0 ? std::wstring(wide) : std::wstring();
+}
+
+static int Play(int argc, char** argv) {
+  std::wstring own = OwnFolder();
+  std::vector<std::wstring> folders, later;
+  for (int i = 3; i + 1 < argc; i += 2) {
+    std::wstring path = own + L"\\" + Wide(argv[i + 1]);
+    if (strcmp(argv[i], "--load") == 0) folders.push_back(path);
+    else if (strcmp(argv[i], "--then") == 0) later.push_back(path);
+    else return 2;
+  }
+  PrepareGame();
+  std::vector<const wchar_t*> names;
+  for (const std::wstring& folder : folders) names.push_back(folder.c_str());
+  std::vector<HMODULE> modules(folders.size() + 1);
+  if (LoadPluginsTogether(names.data(), static_cast<int>(names.size()), modules.data(), nullptr, nullptr) !=
+      static_cast<int>(names.size()))
+    return 3;
+  if (!WaitForInstallers(InstallerTimeoutMs)) return 4;
+  for (const std::wstring& dll : later)
+    if (LoadLibraryW(dll.c_str()) == nullptr) return 5;
+  HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(argv[2]).c_str());
+  if (ready == nullptr || !SetEvent(ready)) return 6;
+  CloseHandle(ready);
+  Sleep(120000);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && strcmp(argv[1], "--play") == 0) return Play(argc, argv);
   std::wstring folder = OwnFolder();
   if (argc >= 3 && strcmp(argv[1], "--folder") == 0) {
     wchar_t given[MAX_PATH * 4];

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/game_image.h"
 #include "host/game_host.h"
+#include "check/running_game.h"
 #include "instruments/child_process.h"
 #include "tests/fresh_game.h"
 #include "tests/hostile_settings.h"
@@ -966,6 +968,189 @@ TEST(FolderCheckOf, ALinkOutOfTheGameFolderIsFollowedAsLoadersFollowIt) {
   EXPECT_NE(run.output.find("2 copies:"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("modloader\\Linked\\Mod\\Glowmarkers.asi"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("modloader\\Real\\Glowmarkers.asi"), std::string::npos) << run.output;
+}
+
+// ---------- a game that runs ----------
+
+// The stand-in game running as gta_sa.exe from a game folder, as a player's game runs while the
+// check reads it; stopped whatever way the test leaves.
+struct RunningStandIn {
+  PROCESS_INFORMATION process = {};
+  ~RunningStandIn() {
+    if (process.hProcess == nullptr) return;
+    TerminateProcess(process.hProcess, 99);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+};
+
+// Starts game\gta_sa.exe --play with the arguments; true once it has loaded what they name. A
+// game that ends first fails at once, with its exit code.
+bool StartGame(const std::wstring& game, const std::wstring& arguments, RunningStandIn* running) {
+  static int made;
+  std::wstring ready = L"Local\\GlowmarkersCheckGame." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++made);
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+  EXPECT_NE(event, nullptr);
+  EXPECT_TRUE(CopyFileW((OwnFolder() + L"\\GameHost.exe").c_str(), (game + L"\\gta_sa.exe").c_str(), FALSE));
+  std::wstring commandLine = L"\"" + game + L"\\gta_sa.exe\" --play " + ready + L" " + arguments;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                           nullptr);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, game.c_str(), &startup,
+                                &running->process);
+  CloseHandle(nul);
+  EXPECT_TRUE(started);
+  DWORD waited = WAIT_FAILED;
+  if (started) {
+    HANDLE both[2] = {event, running->process.hProcess};
+    waited = WaitForMultipleObjects(2, both, FALSE, 60000);
+    DWORD code = 0;
+    GetExitCodeProcess(running->process.hProcess, &code);
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the stand-in game did not get ready (exit code " << code << ")";
+  }
+  CloseHandle(event);
+  return waited == WAIT_OBJECT_0;
+}
+
+struct RunningCase {
+  const char* name;
+  std::vector<std::pair<const wchar_t*, std::string>> write;  // in a good game folder with dinput8.dll
+  std::vector<const wchar_t*> remove;
+  const wchar_t* arguments;  // what the stand-in game loads
+  std::vector<std::string> says;  // VERSION stands for the build's version
+  std::vector<std::string> saysNot = {};
+};
+
+void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
+
+bool IsPathIn(const std::vector<std::pair<const wchar_t*, std::string>>& files, const wchar_t* path) {
+  for (const auto& file : files)
+    if (wcscmp(file.first, path) == 0) return true;
+  return false;
+}
+
+class FolderCheckWhileTheGameRuns : public testing::TestWithParam<RunningCase> {};
+
+// What the running game loaded and where its routines lead comes first, and wins over what the
+// folder's files say.
+TEST_P(FolderCheckWhileTheGameRuns, SaysWhatTheGameReallyLoaded) {
+  const RunningCase& c = GetParam();
+  std::wstring game = FreshFolder(L"running\\" + Widen(c.name));
+  MakeGoodGame(game);
+  Write(game + L"\\dinput8.dll", UltimateLoader());
+  // The settings file as the plug-in writes it at its first start, before the game runs.
+  if (!IsPathIn(c.write, L"scripts\\Glowmarkers.ini")) Write(game + L"\\scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=1\r\n");
+  for (const auto& file : c.write) Write(game + L"\\" + file.first, file.second);
+  for (const wchar_t* file : c.remove) std::filesystem::remove(game + L"\\" + file);
+  RunningStandIn running;
+  ASSERT_TRUE(StartGame(game, c.arguments, &running));
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  // The first line names the folder; the running game's reading follows right after it.
+  size_t folderReading = run.output.find("  gta_sa.exe: ");
+  for (std::string text : c.says) {
+    for (size_t at; (at = text.find("VERSION")) != std::string::npos;) text.replace(at, 7, GLOWMARKERS_VERSION);
+    size_t found = run.output.find(text);
+    EXPECT_NE(found, std::string::npos) << "wanted: " << text << "\n" << run.output;
+    if (text.rfind("The running game", 0) == 0) {
+      EXPECT_LT(found, folderReading) << "not at the top:\n" << run.output;
+    }
+  }
+  for (const std::string& text : c.saysNot)
+    EXPECT_EQ(run.output.find(text), std::string::npos) << "unwanted: " << text << "\n" << run.output;
+  EXPECT_EQ(run.output.find("Start the game, then run the check"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderCheckWhileTheGameRuns,
+    testing::Values(
+        RunningCase{"BothRoutinesPatched", {}, {}, L"--load scripts --then dinput8.dll",
+                    {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi, and it draws both kinds of marker.",
+                     "running game: its .asi loader is dinput8.dll", "scripts\\Glowmarkers.ini: the running game's copy scripts\\Glowmarkers.asi reads this file"},
+                    {"has not loaded"}},
+        RunningCase{"CheckpointsRedirectedByAnotherMod", {{L"scripts\\SomeMod.asi", Built(L"checkpoint_mod.dll")}}, {},
+                    L"--load scripts --then scripts\\SomeMod.asi",
+                    {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi, and it draws 3D markers, but "
+                     "another mod (SomeMod.asi) redirects checkpoints."},
+                    {"both kinds"}},
+        RunningCase{"NotLoaded", {{L"vorbisFile.dll", OtherDll()}}, {L"dinput8.dll"}, L"", {"The running game has not loaded Glowmarkers"}, {"The running game has Glowmarkers"}},
+        RunningCase{"LoadedButOff", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}}, {}, L"--load scripts",
+                    {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi loaded, but it draws nothing",
+                     "Enabled=0 in scripts\\Glowmarkers.ini, line 2"},
+                    {"both kinds"}},
+        RunningCase{"TwoCopiesLoaded", {{L"Glowmarkers.asi", Plugin()}}, {}, L"--load . --load scripts",
+                    {"The running game has Glowmarkers VERSION from Glowmarkers.asi and Glowmarkers VERSION from "
+                     "scripts\\Glowmarkers.asi, and it draws both kinds of marker."}},
+        // The newer loader's rules say nothing looks in mods\; the running game has it from there.
+        RunningCase{"LoadedFromAFolderTheRulesSayNoLoaderSearches", {{L"mods\\Glowmarkers.asi", Plugin()}},
+                    {L"scripts\\Glowmarkers.asi"}, L"--load mods --then dinput8.dll",
+                    {"The running game has Glowmarkers VERSION from mods\\Glowmarkers.asi, and it draws both kinds of marker.",
+                     "mods\\Glowmarkers.asi: loaded in the running game, although this check's reading of the folder says nothing "
+                     "loads it",
+                     "the running game is right", "loader dinput8.dll", "loaded, rules said not: mods\\Glowmarkers.asi"},
+                    {"no .asi loader here looks in mods"}}),
+    [](const testing::TestParamInfo<RunningCase>& param) { return std::string(param.param.name); });
+
+// A game that runs from another folder is not this folder's: the check says so and reads the
+// folder alone, and a problem there ends with the advice to run the check while the game runs.
+TEST(FolderCheckWhileAGameRuns, OfAnotherFolderReadsOnlyTheFolder) {
+  std::wstring other = FreshFolder(L"running\\OtherFolder");
+  MakeGoodGame(other);
+  RunningStandIn running;
+  ASSERT_TRUE(StartGame(other, L"--load scripts", &running));
+  std::wstring game = FreshFolder(L"running\\ThisFolder");
+  MakeGoodGame(game);
+  std::filesystem::remove(game + L"\\vorbisHooked.dll");
+  Write(game + L"\\vorbisFile.dll", OtherDll());
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  // Other tests' games may run too; past ten, they are counted, not listed.
+  EXPECT_TRUE(run.output.find("a game runs from another folder, " + Utf8(other) + "\\gta_sa.exe: it is not this folder's game") !=
+                  std::string::npos ||
+              run.output.find("more games from other folders") != std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("The running game"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 1u) << run.output;
+  size_t end = run.output.find_last_not_of("\r\n");
+  size_t start = run.output.rfind('\n', end);
+  EXPECT_EQ(run.output.substr(start + 1, end - start),
+            "Start the game, then run the check: while the game runs, the check tells what it really loaded.")
+      << run.output;
+}
+
+// A game that ends while it is read leaves nothing that reads as a game without Glowmarkers.
+TEST(FolderCheckWhileAGameRuns, AGameThatEndsWhileReadIsNoReading) {
+  std::wstring game = FreshFolder(L"running\\Ending");
+  MakeGoodGame(game);
+  RunningStandIn running;
+  ASSERT_TRUE(StartGame(game, L"--load scripts", &running));
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE,
+                               running.process.dwProcessId);
+  ASSERT_NE(process, nullptr);
+  RunningGame live = ReadGameProcess(process);
+  EXPECT_EQ(live.state, RunningState::Read);
+  EXPECT_EQ(live.marker.leads, RoutineLeads::IntoModule);
+  TerminateProcess(running.process.hProcess, 99);
+  ASSERT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+  // The handle keeps the ended process's object: a reading through it now is a reading of no game.
+  RunningGame ended = ReadGameProcess(process);
+  CloseHandle(process);
+  EXPECT_EQ(ended.state, RunningState::Ended);
+  // And the whole check, with the game stopped at different moments while it reads.
+  for (int i = 0; i < 6; ++i) {
+    RunningStandIn again;
+    ASSERT_TRUE(StartGame(game, L"--load scripts", &again));
+    unsigned long exitCode = 0;
+    std::string output;
+    std::thread check([&] { output = RunProcessWide(L"\"" + OwnFolder() + L"\\GlowmarkersPreview.exe\" --check \"" + game + L"\"", &exitCode); });
+    Sleep(static_cast<DWORD>(40 * i));
+    TerminateProcess(again.process.hProcess, 99);
+    check.join();
+    EXPECT_EQ(output.find("has not loaded"), std::string::npos) << output;
+  }
 }
 
 TEST(FolderCheckOf, BadArgumentsCannotBeChecked) {

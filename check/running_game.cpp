@@ -1,0 +1,185 @@
+#include "check/running_game.h"
+
+#define PSAPI_VERSION 2
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+
+#include "check/lower.h"
+#include "hooks/host_build.h"
+#include "hooks/host_game.h"
+
+namespace {
+
+const DWORD ReadAccess = PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ;
+// A game holds a few hundred modules; more than this is not read.
+const DWORD MostModules = 2048;
+
+std::wstring ProgramOf(HANDLE process) {
+  wchar_t path[32768];
+  DWORD size = 32768;
+  if (!QueryFullProcessImageNameW(process, 0, path, &size)) return L"";
+  return std::wstring(path, size);
+}
+
+std::wstring FolderOfProgram(const std::wstring& program) {
+  size_t slash = program.rfind(L'\\');
+  return slash == std::wstring::npos ? L"" : program.substr(0, slash);
+}
+
+// One folder spelt two ways (short names, case) is one folder.
+std::wstring LongLower(const std::wstring& path) {
+  wchar_t full[32768];
+  DWORD n = GetLongPathNameW(path.c_str(), full, 32768);
+  return Lower(n > 0 && n < 32768 ? std::wstring(full, n) : path);
+}
+
+bool StillRuns(HANDLE process) {
+  DWORD code = 0;
+  return GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+}
+
+bool ReadAt(HANDLE process, uintptr_t address, void* out, size_t size) {
+  SIZE_T read = 0;
+  return ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), out, size, &read) && read == size;
+}
+
+bool ReadWord(uintptr_t address, uint32_t* value, void* context) {
+  return ReadAt(static_cast<HANDLE>(context), address, value, sizeof *value);
+}
+
+// Where a routine's first instruction jumps: jmp rel32, jmp rel8, jmp [abs32], push imm32; ret.
+bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], uintptr_t* destination) {
+  int32_t rel32;
+  uint32_t absolute;
+  switch (code[0]) {
+    case 0xE9:
+      memcpy(&rel32, code + 1, 4);
+      *destination = routine + 5 + static_cast<uint32_t>(rel32);
+      return true;
+    case 0xEB:
+      *destination = routine + 2 + static_cast<uint32_t>(static_cast<int8_t>(code[1]));
+      return true;
+    case 0x68:
+      if (code[5] != 0xC3) return false;
+      memcpy(&absolute, code + 1, 4);
+      *destination = absolute;
+      return true;
+    case 0xFF:
+      if (code[1] != 0x25) return false;
+      memcpy(&absolute, code + 2, 4);
+      return ReadWord(absolute, &absolute, process) && ((*destination = absolute), true);
+    default:
+      return false;
+  }
+}
+
+RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<RunningModule>& modules) {
+  uint8_t code[6];
+  if (!ReadAt(process, routine, code, sizeof code)) return {RoutineLeads::Unreadable, 0};
+  uintptr_t destination;
+  if (!JumpDestination(process, routine, code, &destination)) return {RoutineLeads::GamesOwn, 0};
+  for (size_t i = 0; i < modules.size(); ++i)
+    if (destination >= modules[i].base && destination - modules[i].base < modules[i].size) return {RoutineLeads::IntoModule, i};
+  return {RoutineLeads::OutsideModules, 0};
+}
+
+std::vector<RunningModule> ReadModules(HANDLE process) {
+  std::vector<RunningModule> modules;
+  std::vector<HMODULE> handles(MostModules);
+  DWORD needed = 0;
+  if (!EnumProcessModules(process, handles.data(), MostModules * sizeof(HMODULE), &needed)) return modules;
+  DWORD count = needed / sizeof(HMODULE);
+  if (count > MostModules) count = MostModules;
+  for (DWORD i = 0; i < count; ++i) {
+    wchar_t path[32768];
+    DWORD n = GetModuleFileNameExW(process, handles[i], path, 32768);
+    MODULEINFO info;
+    if (n == 0 || !GetModuleInformation(process, handles[i], &info, sizeof info)) continue;
+    modules.push_back({std::wstring(path, n), reinterpret_cast<uintptr_t>(info.lpBaseOfDll), info.SizeOfImage});
+  }
+  return modules;
+}
+
+ULONGLONG Ticks(const FILETIME& time) { return ULONGLONG{time.dwHighDateTime} << 32 | time.dwLowDateTime; }
+
+}  // namespace
+
+RunningGame ReadGameProcess(HANDLE process) {
+  RunningGame game;
+  game.processId = GetProcessId(process);
+  game.program = ProgramOf(process);
+  FILETIME exited, kernel, user;
+  GetProcessTimes(process, &game.started, &exited, &kernel, &user);
+  game.modules = ReadModules(process);
+  game.marker = ReadRoutine(process, HostDrawMarker, game.modules);
+  game.checkpoint = ReadRoutine(process, HostDrawCheckpoint, game.modules);
+  game.supportedBuild = HasSupportedBuildSignature(ReadWord, process);
+  // Whatever was read of a process that has ended since (or while it was being torn down) is no
+  // reading of the game.
+  game.state = StillRuns(process) && !game.modules.empty() ? RunningState::Read : RunningState::Ended;
+  return game;
+}
+
+RunningGame ReadRunningGame(const std::wstring& folder) {
+  RunningGame found;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  const std::wstring wanted = LongLower(folder);
+  HANDLE newest = nullptr;
+  FILETIME newestStart = {};
+  bool deniedOfFolder = false;
+  DWORD deniedId = 0;
+  PROCESSENTRY32W entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    std::wstring name = Lower(entry.szExeFile);
+    if (name != L"gta_sa.exe" && name != L"gta-sa.exe") continue;
+    HANDLE process = OpenProcess(ReadAccess, FALSE, entry.th32ProcessID);
+    bool denied = process == nullptr;
+    // An elevated game still tells its path to a limited query.
+    HANDLE asked = denied ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID) : process;
+    std::wstring program = asked != nullptr ? ProgramOf(asked) : L"";
+    if (denied && asked != nullptr) CloseHandle(asked);
+    if (program.empty() && !denied) {
+      CloseHandle(process);
+      continue;
+    }
+    // A game whose path cannot be had may be this folder's: it counts as one that may not be read.
+    if (!program.empty() && LongLower(FolderOfProgram(program)) != wanted) {
+      found.otherGames.push_back(program);
+      if (process != nullptr) CloseHandle(process);
+      continue;
+    }
+    if (denied) {
+      deniedOfFolder = true;
+      deniedId = entry.th32ProcessID;
+      found.program = program;
+      continue;
+    }
+    ++found.gamesOfFolder;
+    FILETIME started, exited, kernel, user;
+    GetProcessTimes(process, &started, &exited, &kernel, &user);
+    if (newest == nullptr || Ticks(started) > Ticks(newestStart)) {
+      if (newest != nullptr) CloseHandle(newest);
+      newest = process;
+      newestStart = started;
+    } else {
+      CloseHandle(process);
+    }
+  }
+  CloseHandle(snapshot);
+  if (newest != nullptr) {
+    RunningGame read = ReadGameProcess(newest);
+    CloseHandle(newest);
+    read.gamesOfFolder = found.gamesOfFolder;
+    read.otherGames = found.otherGames;
+    return read;
+  }
+  if (deniedOfFolder) {
+    found.state = RunningState::Denied;
+    found.processId = deniedId;
+  }
+  return found;
+}

@@ -1,0 +1,54 @@
+// What a running game of the checked folder really loaded, read from the process itself: its
+// modules, and where the first instruction of each of the two draw routines leads. Read only:
+// the process is opened for limited queries and memory reads, nothing more; nothing is written
+// to it, run in it or suspended.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunningModule {
+  std::wstring path;
+  uintptr_t base;
+  uint32_t size;
+};
+
+enum class RoutineLeads {
+  GamesOwn,        // its first instruction is no jump: the game's own drawing
+  IntoModule,      // a jump into one of the process's modules
+  OutsideModules,  // a jump into memory no module holds
+  Unreadable,
+};
+
+struct RunningRoutine {
+  RoutineLeads leads;
+  size_t module;  // into modules, when it leads into one
+};
+
+enum class RunningState {
+  NoGame,      // no game of this folder runs
+  Read,
+  Denied,      // one runs, and may not be read (elevated, or another user's)
+  Ended,       // it ended while it was read
+};
+
+struct RunningGame {
+  RunningState state = RunningState::NoGame;
+  DWORD processId = 0;
+  std::wstring program;         // its executable's full path
+  FILETIME started = {};
+  int gamesOfFolder = 0;        // games of this folder that run; the one started last is read
+  std::vector<std::wstring> otherGames;  // executables of games that run from other folders
+  std::vector<RunningModule> modules;
+  RunningRoutine marker = {RoutineLeads::Unreadable, 0}, checkpoint = {RoutineLeads::Unreadable, 0};
+  bool supportedBuild = false;  // the 1.0 US build signature in its memory
+};
+
+// The game (gta_sa.exe, or the Steam build's gta-sa.exe) that runs from folder, if any.
+RunningGame ReadRunningGame(const std::wstring& folder);
+// One process read as above, through a handle opened for PROCESS_QUERY_LIMITED_INFORMATION |
+// PROCESS_VM_READ.
+RunningGame ReadGameProcess(HANDLE process);
