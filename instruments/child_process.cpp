@@ -76,6 +76,25 @@ std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitC
   return output;
 }
 
+bool StartQuietly(const std::wstring& commandLine, const std::wstring& folder, PROCESS_INFORMATION* process) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  std::wstring mutableLine = commandLine;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  BOOL created;
+  {
+    // Only its own NUL handle is inheritable while it is created, as for RunProcess's children.
+    std::lock_guard<std::mutex> lock(creating);
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                             0, nullptr);
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    created = CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, process);
+    CloseHandle(nul);
+  }
+  return created != 0;
+}
+
 void KeepStandardHandlesToOneself() {
   for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
     SetHandleInformation(GetStdHandle(which), HANDLE_FLAG_INHERIT, 0);

@@ -1,6 +1,8 @@
 // Starting a program of the tests and collecting what it printed.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 // Runs a command line to its end; returns what it printed (stdout and stderr together). A
@@ -11,6 +13,10 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode, 
 // The same for a command line in any language.
 std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode,
                            unsigned long limitMs = NoTimeLimit);
+
+// Starts a program in folder with its standard handles on NUL, so that it never holds the
+// output of whoever runs this program open, and leaves it running; false when it cannot start.
+bool StartQuietly(const std::wstring& commandLine, const std::wstring& folder, PROCESS_INFORMATION* process);
 
 // Keeps this program's standard handles from the programs it starts, which get theirs
 // explicitly: none of them, nor anything they leave running, holds the output of whoever runs

@@ -993,17 +993,7 @@ bool StartGame(const std::wstring& game, const std::wstring& arguments, RunningS
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
   EXPECT_NE(event, nullptr);
   EXPECT_TRUE(CopyFileW((OwnFolder() + L"\\GameHost.exe").c_str(), (game + L"\\gta_sa.exe").c_str(), FALSE));
-  std::wstring commandLine = L"\"" + game + L"\\gta_sa.exe\" --play " + ready + L" " + arguments;
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                           nullptr);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-  BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, game.c_str(), &startup,
-                                &running->process);
-  CloseHandle(nul);
+  bool started = StartQuietly(L"\"" + game + L"\\gta_sa.exe\" --play " + ready + L" " + arguments, game, &running->process);
   EXPECT_TRUE(started);
   DWORD waited = WAIT_FAILED;
   if (started) {

@@ -251,17 +251,7 @@ HWND WaitForWindow(DWORD processId) {
 // Starts the live window in folder, with standard handles of its own so that it never holds
 // this test's output open, and returns its window (null when none appears).
 HWND StartLive(const std::string& folder, LivePreview* live) {
-  std::string commandLine = "\"" + folder + "\\GlowmarkersPreview.exe\" --size 320x180";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
-                                &live->process);
-  CloseHandle(nul);
+  bool started = StartQuietly(L"\"" + Widen(folder) + L"\\GlowmarkersPreview.exe\" --size 320x180", Widen(folder), &live->process);
   EXPECT_TRUE(started);
   return started ? WaitForWindow(live->process.dwProcessId) : nullptr;
 }
