@@ -1,0 +1,255 @@
+#include "preview/settings_writer.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "check/file_bytes.h"
+#include "check/lower.h"
+#include "check/settings_lines.h"
+#include "plugin/settings.h"
+
+namespace {
+
+// A settings file is a few hundred bytes; a far larger one is not rewritten here.
+constexpr uint64_t LargestChanged = 1u << 20;
+
+// The file as code units (bytes, or UTF-16 units in their byte order), so that a change is a
+// splice of units and every other byte stays as it was.
+struct Units {
+  std::vector<unsigned> units;
+  bool wide, bigEndian;
+  std::string oddByte;  // a UTF-16 file's last byte of an odd length
+  size_t markUnits;     // the byte-order mark at the start, in units
+  UINT codePage;        // of 8-bit text
+};
+
+Units ToUnits(const std::string& bytes) {
+  Encoding encoding = EncodingOf(bytes);
+  Units u = {{}, IsUtf16(encoding), encoding == Encoding::Utf16BigEndian, "", 0, CP_ACP};
+  auto at = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+  if (u.wide) {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) u.units.push_back(u.bigEndian ? at(i) << 8 | at(i + 1) : at(i) | at(i + 1) << 8);
+    if (bytes.size() % 2) u.oddByte = bytes.substr(bytes.size() - 1);
+    u.markUnits = !u.units.empty() && u.units[0] == 0xFEFF ? 1 : 0;
+  } else {
+    for (size_t i = 0; i < bytes.size(); ++i) u.units.push_back(at(i));
+    if (encoding == Encoding::Utf8Mark) {
+      u.markUnits = 3;
+      u.codePage = CP_UTF8;
+    }
+  }
+  return u;
+}
+
+std::string ToBytes(const Units& u) {
+  std::string bytes;
+  for (unsigned unit : u.units) {
+    if (!u.wide) {
+      bytes += static_cast<char>(unit);
+    } else if (u.bigEndian) {
+      bytes += static_cast<char>(unit >> 8);
+      bytes += static_cast<char>(unit & 0xFF);
+    } else {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+  }
+  return bytes + u.oddByte;
+}
+
+// A line's units: its text [start, end) and its line end [end, next).
+struct Span {
+  size_t start, end, next;
+};
+
+// Lines as the settings reader splits them: CR LF, LF or CR alone end a line.
+std::vector<Span> SplitLines(const std::vector<unsigned>& units) {
+  std::vector<Span> spans;
+  for (size_t at = 0; at <= units.size();) {
+    size_t end = at;
+    while (end < units.size() && units[end] != '\r' && units[end] != '\n') ++end;
+    size_t next = end >= units.size() ? end : end + (units[end] == '\r' && end + 1 < units.size() && units[end + 1] == '\n' ? 2 : 1);
+    spans.push_back({at, end, next});
+    if (end >= units.size()) break;
+    at = next;
+  }
+  return spans;
+}
+
+// A line's text as characters, for the reader's line model.
+std::wstring LineText(const Units& u, const Span& span) {
+  size_t start = span.start == 0 ? u.markUnits : span.start;
+  if (start >= span.end) return L"";
+  if (u.wide) return std::wstring(u.units.begin() + static_cast<std::ptrdiff_t>(start), u.units.begin() + static_cast<std::ptrdiff_t>(span.end));
+  std::string bytes(u.units.begin() + static_cast<std::ptrdiff_t>(start), u.units.begin() + static_cast<std::ptrdiff_t>(span.end));
+  int n = MultiByteToWideChar(u.codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(u.codePage, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], n);
+  return text;
+}
+
+std::vector<unsigned> UnitsOf(const std::wstring& ascii) { return std::vector<unsigned>(ascii.begin(), ascii.end()); }
+
+bool IsBlank(unsigned unit) { return unit != 0 && unit < 0x80 && wcschr(Blanks, static_cast<wchar_t>(unit)) != nullptr; }
+
+// The file's own line end: that of its first line, CR LF in a file of one line.
+std::vector<unsigned> LineEndOf(const Units& u, const std::vector<Span>& spans) {
+  for (const Span& span : spans)
+    if (span.next > span.end) return std::vector<unsigned>(u.units.begin() + static_cast<std::ptrdiff_t>(span.end), u.units.begin() + static_cast<std::ptrdiff_t>(span.next));
+  return {'\r', '\n'};
+}
+
+void Insert(Units* u, size_t at, const std::vector<unsigned>& units) {
+  u->units.insert(u->units.begin() + static_cast<std::ptrdiff_t>(at), units.begin(), units.end());
+}
+
+const SettingKey* KeyNamed(const std::wstring& name) {
+  for (const SettingKey& key : SettingKeys)
+    if (Lower(name) == Lower(key.name)) return &key;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::wstring* why) {
+  size_t equals = text.find(L'=');
+  const SettingKey* key = KeyNamed(Trim(text.substr(0, equals)));
+  if (equals == std::wstring::npos || key == nullptr) {
+    std::wstring names;
+    for (const SettingKey& k : SettingKeys) names += (names.empty() ? L"" : L", ") + std::wstring(k.name);
+    *why = L"'" + text + L"' is no setting: write KEY=VALUE, with KEY one of " + names;
+    return false;
+  }
+  std::wstring value = Trim(text.substr(equals + 1));
+  wchar_t* end = nullptr;
+  long number = value.empty() ? -1 : wcstol(value.c_str(), &end, 10);
+  bool onOff = key->onOff != nullptr;
+  long highest = onOff ? 1 : 255;
+  if (value.empty() || *end != L'\0' || number < 0 || number > highest) {
+    *why = std::wstring(key->name) + L" takes " + (onOff ? L"0 (off) or 1 (on)" : L"a whole number from 0 to 255") + L", not '" +
+           value + L"'";
+    return false;
+  }
+  *change = {key->name, static_cast<int>(number)};
+  return true;
+}
+
+// The file the plug-in writes when it finds none: its default text, with CR LF.
+std::string DefaultFileBytes() {
+  std::string bytes;
+  for (const char* c = DefaultSettingsText; *c; ++c) bytes += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  return bytes;
+}
+
+std::string ChangeSettingBytes(const std::string& original, const SettingChange& change) {
+  Units u = ToUnits(original.empty() ? DefaultFileBytes() : original);
+  std::vector<Span> spans = SplitLines(u.units);
+  std::wstring text;
+  for (size_t i = 0; i < spans.size(); ++i) text += (i ? L"\n" : L"") + LineText(u, spans[i]);
+  std::vector<Line> lines = Parse(text);
+  const std::vector<unsigned> value = UnitsOf(std::to_wstring(change.value));
+  const std::vector<unsigned> lineEnd = LineEndOf(u, spans);
+  size_t lastOfSection = spans.size();
+  for (size_t i = 0; i < lines.size() && i < spans.size(); ++i) {
+    const Line& line = lines[i];
+    if (line.sectionIndex != 1) continue;
+    if (line.kind == LineKind::Key && Lower(line.key) == Lower(change.key)) {
+      // The value as the reader takes it: after the first '=', without the blanks around it.
+      const Span& span = spans[i];
+      size_t from = span.start;
+      while (from < span.end && u.units[from] != '=') ++from;
+      ++from;
+      while (from < span.end && IsBlank(u.units[from])) ++from;
+      size_t to = span.end;
+      while (to > from && IsBlank(u.units[to - 1])) --to;
+      u.units.erase(u.units.begin() + static_cast<std::ptrdiff_t>(from), u.units.begin() + static_cast<std::ptrdiff_t>(to));
+      Insert(&u, from, value);
+      return ToBytes(u);
+    }
+    if (line.kind != LineKind::Blank && line.kind != LineKind::Comment) lastOfSection = i;
+  }
+  std::vector<unsigned> added = UnitsOf(change.key + L"=");
+  added.insert(added.end(), value.begin(), value.end());
+  added.insert(added.end(), lineEnd.begin(), lineEnd.end());
+  if (lastOfSection < spans.size()) {
+    // Behind the section's last key (or its heading), before any blank line that parts it from the next.
+    const Span& span = spans[lastOfSection];
+    if (span.next == span.end) added.insert(added.begin(), lineEnd.begin(), lineEnd.end());
+    Insert(&u, span.next, added);
+    return ToBytes(u);
+  }
+  std::vector<unsigned> section;
+  if (u.units.size() > u.markUnits && spans.back().next == spans.back().end && spans.back().end > spans.back().start)
+    section = lineEnd;
+  std::vector<unsigned> heading = UnitsOf(L"[Glowmarkers]");
+  section.insert(section.end(), heading.begin(), heading.end());
+  section.insert(section.end(), lineEnd.begin(), lineEnd.end());
+  section.insert(section.end(), added.begin(), added.end());
+  Insert(&u, u.units.size(), section);
+  return ToBytes(u);
+}
+
+bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChange>& changes, bool keepBackup,
+                         std::wstring* why) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    *why = path + L" is a folder, not a settings file";
+    return false;
+  }
+  if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    *why = path + L" is read-only (Properties in Explorer, untick Read-only), so nothing was changed";
+    return false;
+  }
+  std::string bytes;
+  if (exists) {
+    uint64_t size = 0;
+    unsigned long error = 0;
+    if (!ReadFileBytes(path, LargestChanged, &bytes, &size, &error)) {
+      *why = path + L" cannot be read: " + ReadErrorText(error);
+      return false;
+    }
+    if (size > bytes.size()) {
+      *why = path + L" is " + std::to_wstring(size) + L" bytes long, far more than a settings file: it is not changed here";
+      return false;
+    }
+    // Another program that holds it open (an editor still saving) keeps it: nothing is written.
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+      DWORD error2 = GetLastError();
+      *why = path + (error2 == ERROR_SHARING_VIOLATION ? std::wstring(L" is held open by another program: close it there, then try again")
+                                                      : L" cannot be changed: " + ReadErrorText(error2));
+      return false;
+    }
+    CloseHandle(held);
+  }
+  for (const SettingChange& change : changes) bytes = ChangeSettingBytes(bytes, change);
+
+  std::wstring folder = path.substr(0, path.rfind(L'\\'));
+  wchar_t temp[MAX_PATH];
+  if (GetTempFileNameW(folder.c_str(), L"gmk", 0, temp) == 0) {
+    *why = L"no file can be written in " + folder + L": " + ReadErrorText(GetLastError());
+    return false;
+  }
+  HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  bool whole = file != INVALID_HANDLE_VALUE && WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+               written == bytes.size() && FlushFileBuffers(file);
+  DWORD error = GetLastError();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (whole && exists && keepBackup && !CopyFileW(path.c_str(), (path + L".bak").c_str(), FALSE)) {
+    error = GetLastError();
+    whole = false;
+  }
+  // The old file stays whole until the new one replaces it in one step.
+  if (whole && !MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = GetLastError();
+    whole = false;
+  }
+  if (!whole) {
+    DeleteFileW(temp);
+    *why = path + L" cannot be changed: " + ReadErrorText(error);
+  }
+  return whole;
+}

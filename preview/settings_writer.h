@@ -1,0 +1,26 @@
+// The preview's one writer of Glowmarkers.ini, for its window's keys and for --set: it changes
+// one value in place, on the line the plug-in reads (the first of that key in the first
+// [Glowmarkers] section), and keeps every other byte: lines, comments, blanks, the encoding and
+// the line ends. A missing key goes at the end of that section, a missing section at the end of
+// the file. The file is replaced whole, from a temporary file beside it, or left as it was.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SettingChange {
+  std::wstring key;  // as the settings file spells it: Enabled, ColorR, ...
+  int value;
+};
+
+// KEY=VALUE as a player types it; false, with why (the keys, or the range), when it is none.
+bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::wstring* why);
+
+// The file's bytes with one change made. The bytes of an empty file are taken as the default file.
+std::string ChangeSettingBytes(const std::string& bytes, const SettingChange& change);
+
+// Writes the changes into the settings file at path (the default file first when there is
+// none); with keepBackup, the file as it was is kept as path.bak first. False, with why in a
+// player's words, when it cannot: then nothing has changed.
+bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChange>& changes, bool keepBackup,
+                         std::wstring* why);

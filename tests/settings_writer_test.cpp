@@ -1,0 +1,222 @@
+// The preview's settings writer: one value changed in place, every other byte kept, the file
+// replaced whole or left alone; and what the plug-in's own reader then takes from it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/settings_lint.h"
+#include "host/game_host.h"
+#include "plugin/settings.h"
+#include "preview/settings_writer.h"
+#include "tests/test_files.h"
+
+namespace {
+
+struct WriterCase {
+  const char* what;
+  std::string before;
+  SettingChange change;
+  std::string after;
+};
+
+void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.what; }
+
+// UTF-16 little-endian with its mark, from ASCII text.
+std::string Utf16WithMark(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string(1, c) + '\0';
+  return out;
+}
+
+std::wstring TempFile(const wchar_t* name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + L"glowmarkers-writer";
+  std::filesystem::create_directories(folder);
+  return folder + L"\\" + name;
+}
+
+int32_t ValueRead(const PluginSettingsRecord& s, const std::wstring& key) {
+  for (const SettingKey& k : SettingKeys)
+    if (key == k.name) return k.onOff != nullptr ? (s.*k.onOff ? 1 : 0) : s.*k.level;
+  return -1;
+}
+
+int Problems(const std::wstring& path) {
+  int n = 0;
+  for (const SettingsFinding& f : LintSettingsFile(path).findings) n += !f.note;
+  return n;
+}
+
+class SettingsWriter : public testing::TestWithParam<WriterCase> {};
+
+// The bytes after the change are exact; the plug-in's reader takes the value set, and the check
+// finds no more problems in the written file than before (none in a file that had none).
+TEST_P(SettingsWriter, ChangesOneValueAndKeepsEveryOtherByte) {
+  const WriterCase& c = GetParam();
+  EXPECT_EQ(ChangeSettingBytes(c.before, c.change), c.after);
+  // Of this case alone: the cases run side by side.
+  std::wstring name = Widen(c.what);
+  std::wstring before = TempFile((name + L"-before.ini").c_str()), after = TempFile((name + L"-after.ini").c_str());
+  ASSERT_TRUE(WriteWholeFile(before, c.before));
+  ASSERT_TRUE(WriteWholeFile(after, c.after));
+  PluginSettingsRecord read;
+  ReadSettingsFile(after.c_str(), &read);
+  EXPECT_EQ(ValueRead(read, c.change.key), c.change.value);
+  EXPECT_LE(Problems(after), Problems(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsWriter,
+    testing::Values(
+        WriterCase{"KeyInItsSection", "[Glowmarkers]\r\nEnabled=1\r\nColorR=139\r\n", {L"ColorR", 10},
+                   "[Glowmarkers]\r\nEnabled=1\r\nColorR=10\r\n"},
+        WriterCase{"LineEndsLf", "[Glowmarkers]\nEnabled=1\nColorR=139\n", {L"ShowRaceArrow", 0},
+                   "[Glowmarkers]\nEnabled=1\nColorR=139\nShowRaceArrow=0\n"},
+        WriterCase{"BlanksAroundTheValueStay", "[Glowmarkers]\r\n; the colour\r\n  ColorR =  139  \r\n", {L"ColorR", 0},
+                   "[Glowmarkers]\r\n; the colour\r\n  ColorR =  0  \r\n"},
+        WriterCase{"NamesInAnyCase", "[GLOWMARKERS]\r\ncolorr=139\r\n", {L"ColorR", 7}, "[GLOWMARKERS]\r\ncolorr=7\r\n"},
+        WriterCase{"OnlyTheLineThePluginReadsOfAKeyTwice", "[Glowmarkers]\r\nColorR=1\r\nColorR=2\r\n", {L"ColorR", 200},
+                   "[Glowmarkers]\r\nColorR=200\r\nColorR=2\r\n"},
+        WriterCase{"OnlyTheFirstSection", "[Glowmarkers]\r\nColorR=1\r\n[Glowmarkers]\r\nColorR=2\r\nColorG=3\r\n",
+                   {L"ColorG", 9}, "[Glowmarkers]\r\nColorR=1\r\nColorG=9\r\n[Glowmarkers]\r\nColorR=2\r\nColorG=3\r\n"},
+        WriterCase{"MissingKeyAtTheEndOfItsSection", "[Glowmarkers]\r\nEnabled=1\r\n\r\n; others\r\n[Other]\r\nColorB=1\r\n",
+                   {L"ColorB", 7}, "[Glowmarkers]\r\nEnabled=1\r\nColorB=7\r\n\r\n; others\r\n[Other]\r\nColorB=1\r\n"},
+        WriterCase{"MissingSectionAtTheEndOfTheFile", "; mine\r\n[Other]\r\nX=1\r\n", {L"ColorG", 5},
+                   "; mine\r\n[Other]\r\nX=1\r\n[Glowmarkers]\r\nColorG=5\r\n"},
+        WriterCase{"MissingSectionAfterALastLineWithoutEnd", "[Other]\nX=1", {L"ColorG", 5}, "[Other]\nX=1\n[Glowmarkers]\nColorG=5\n"},
+        WriterCase{"NoLineEndAtTheEnd", "[Glowmarkers]\r\nColorR=139", {L"ColorR", 5}, "[Glowmarkers]\r\nColorR=5"},
+        WriterCase{"MissingKeyAfterALastLineWithoutEnd", "[Glowmarkers]\r\nEnabled=1", {L"ShowRaceArrow", 0},
+                   "[Glowmarkers]\r\nEnabled=1\r\nShowRaceArrow=0\r\n"},
+        WriterCase{"AnsiWithAccents", "; Farbe f\xFCr Mark\xE9s\r\n[Glowmarkers]\r\nColorR=139\r\n", {L"ColorR", 255},
+                   "; Farbe f\xFCr Mark\xE9s\r\n[Glowmarkers]\r\nColorR=255\r\n"},
+        WriterCase{"Utf8WithMark", "\xEF\xBB\xBF; caf\xC3\xA9\r\n[Glowmarkers]\r\nColorB=1\r\n", {L"ColorB", 99},
+                   "\xEF\xBB\xBF; caf\xC3\xA9\r\n[Glowmarkers]\r\nColorB=99\r\n"},
+        WriterCase{"Utf16WithMark", Utf16WithMark("[Glowmarkers]\r\nColorR=139\r\n"), {L"ColorR", 42},
+                   Utf16WithMark("[Glowmarkers]\r\nColorR=42\r\n")},
+        WriterCase{"Utf16MissingKey", Utf16WithMark("[Glowmarkers]\r\nEnabled=1\r\n"), {L"ColorG", 3},
+                   Utf16WithMark("[Glowmarkers]\r\nEnabled=1\r\nColorG=3\r\n")},
+        WriterCase{"AKeyOfAnotherSectionIsNotOurs", "[Other]\r\nColorR=5\r\n[Glowmarkers]\r\nEnabled=1\r\n", {L"ColorR", 6},
+                   "[Other]\r\nColorR=5\r\n[Glowmarkers]\r\nEnabled=1\r\nColorR=6\r\n"},
+        WriterCase{"AnEmptyValue", "[Glowmarkers]\r\nColorR=\r\n", {L"ColorR", 8}, "[Glowmarkers]\r\nColorR=8\r\n"}),
+    [](const testing::TestParamInfo<WriterCase>& param) { return std::string(param.param.what); });
+
+// An empty file is the default file, as the plug-in writes it (the build keeps the one it wrote),
+// with the change.
+TEST(SettingsWriter, AnEmptyFileIsTheDefaultFile) {
+  std::wstring bin = OwnFolder();
+  std::string expected = ReadWholeFile(bin.substr(0, bin.rfind(L'\\')) + L"\\default-settings\\Glowmarkers.ini");
+  size_t at = expected.find("ColorG=92");
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, 9, "ColorG=0");
+  EXPECT_EQ(ChangeSettingBytes("", {L"ColorG", 0}), expected);
+}
+
+TEST(SettingsWriter, RefusesWhatIsNoSettingOrOutOfRange) {
+  struct Refused {
+    const wchar_t* text;
+    const wchar_t* why;
+  } refused[] = {{L"ColorR=256", L"ColorR takes a whole number from 0 to 255"},
+                 {L"ColorG=-1", L"ColorG takes a whole number from 0 to 255"},
+                 {L"Enabled=2", L"Enabled takes 0 (off) or 1 (on)"},
+                 {L"ColorB=ten", L"ColorB takes a whole number from 0 to 255"},
+                 {L"ColorB=", L"ColorB takes"},
+                 {L"Colour=1", L"is no setting"},
+                 {L"ColorR", L"is no setting"}};
+  for (const Refused& r : refused) {
+    SettingChange change = {L"", -1};
+    std::wstring why;
+    EXPECT_FALSE(ParseSettingChange(r.text, &change, &why)) << Utf8(r.text);
+    EXPECT_NE(why.find(r.why), std::wstring::npos) << Utf8(why);
+  }
+  SettingChange change;
+  std::wstring why;
+  ASSERT_TRUE(ParseSettingChange(L"colorr = 12", &change, &why));
+  EXPECT_EQ(change.key, L"ColorR");
+  EXPECT_EQ(change.value, 12);
+}
+
+// No file left over beside the settings file but the backup asked for.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::wstring FreshFolder(const wchar_t* name) {
+  std::wstring folder = TempFile(name);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST(SettingsWriter, ReplacesTheFileWholeAndKeepsABackup) {
+  std::wstring folder = FreshFolder(L"backup");
+  std::wstring path = folder + L"\\Glowmarkers.ini";
+  const std::string old = "[Glowmarkers]\r\nColorR=139\r\n";
+  ASSERT_TRUE(WriteWholeFile(path, old));
+  std::wstring why;
+  ASSERT_TRUE(WriteSettingChanges(path, {{L"ColorR", 0}, {L"ColorG", 255}}, true, &why)) << Utf8(why);
+  EXPECT_EQ(ReadWholeFile(path), "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\n");
+  EXPECT_EQ(ReadWholeFile(path + L".bak"), old);
+  // A later change without a backup leaves the first backup as it was.
+  ASSERT_TRUE(WriteSettingChanges(path, {{L"ColorB", 1}}, false, &why)) << Utf8(why);
+  EXPECT_EQ(ReadWholeFile(path + L".bak"), old);
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::wstring>{L"Glowmarkers.ini", L"Glowmarkers.ini.bak"}));
+  PluginSettingsRecord read;
+  ReadSettingsFile(path.c_str(), &read);
+  EXPECT_EQ(read.ColorR, 0);
+  EXPECT_EQ(read.ColorG, 255);
+  EXPECT_EQ(read.ColorB, 1);
+}
+
+TEST(SettingsWriter, MakesAMissingFileFromTheDefaults) {
+  std::wstring folder = FreshFolder(L"missing");
+  std::wstring path = folder + L"\\Glowmarkers.ini";
+  std::wstring why;
+  ASSERT_TRUE(WriteSettingChanges(path, {{L"OverrideRedColor", 0}}, true, &why)) << Utf8(why);
+  EXPECT_EQ(ReadWholeFile(path), ChangeSettingBytes("", {L"OverrideRedColor", 0}));
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"Glowmarkers.ini"});
+}
+
+// A file it may not change stays as it was, and the reason is said.
+TEST(SettingsWriter, LeavesAFileItCannotChangeAsItWas) {
+  std::wstring folder = FreshFolder(L"cannot");
+  std::wstring path = folder + L"\\Glowmarkers.ini";
+  const std::string old = "[Glowmarkers]\r\nColorR=139\r\n";
+  ASSERT_TRUE(WriteWholeFile(path, old));
+  std::wstring why;
+
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(WriteSettingChanges(path, {{L"ColorR", 1}}, true, &why));
+  EXPECT_NE(why.find(L"read-only"), std::wstring::npos) << Utf8(why);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadWholeFile(path), old);
+
+  // An editor that still has it open for writing.
+  HANDLE editor = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+  why.clear();
+  EXPECT_FALSE(WriteSettingChanges(path, {{L"ColorR", 1}}, true, &why));
+  CloseHandle(editor);
+  EXPECT_NE(why.find(L"held open by another program"), std::wstring::npos) << Utf8(why);
+  EXPECT_EQ(ReadWholeFile(path), old);
+
+  std::wstring inFolder = folder + L"\\Glowmarkers.ini.d";
+  std::filesystem::create_directories(inFolder);
+  why.clear();
+  EXPECT_FALSE(WriteSettingChanges(inFolder, {{L"ColorR", 1}}, true, &why));
+  EXPECT_NE(why.find(L"is a folder"), std::wstring::npos) << Utf8(why);
+  std::filesystem::remove(inFolder);
+  // Nothing half-written beside it, and no backup of a change that was not made.
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"Glowmarkers.ini"});
+}
+
+}  // namespace
