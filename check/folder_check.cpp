@@ -80,8 +80,7 @@ void CheckExecutable(Report* report) {
   }
   ExeSignatureResult exe = ReadExeSignature(path);
   report->gameLoads = exe.loads;
-  report->virtualised = (exe.kind == ExeSignature::UsBuild || exe.kind == ExeSignature::NotFound) &&
-                        !exe.asksForExecutionLevel && IsUnderProgramFiles(report->folder);
+  report->virtualised = GameIsVirtualised(exe, report->folder);
   switch (exe.kind) {
     case ExeSignature::UsBuild:
       Ok(file, L"GTA San Andreas 1.0 US, the build Glowmarkers draws in");

@@ -32,3 +32,29 @@ std::wstring VirtualStorePath(const std::wstring& path) {
   if (local.empty() || path.size() < 3 || path[1] != L':' || path[2] != L'\\') return L"";
   return local + L"\\VirtualStore" + path.substr(2);
 }
+
+bool GameIsVirtualised(const ExeSignatureResult& exe, const std::wstring& gameFolder) {
+  return (exe.kind == ExeSignature::UsBuild || exe.kind == ExeSignature::NotFound) && !exe.asksForExecutionLevel &&
+         IsUnderProgramFiles(gameFolder);
+}
+
+GameSettingsFile SettingsFileOfTheGame(const std::wstring& pluginFolder) {
+  GameSettingsFile file;
+  file.beside = file.reads = file.writes = pluginFolder + L"\\Glowmarkers.ini";
+  file.virtualised = false;
+  std::wstring above = pluginFolder.substr(0, pluginFolder.rfind(L'\\'));
+  for (const std::wstring& game : {pluginFolder, above}) {
+    std::wstring exe = game + L"\\gta_sa.exe";
+    DWORD attributes = GetFileAttributesW(exe.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    std::wstring stored = VirtualStorePath(file.beside);
+    file.virtualised = GameIsVirtualised(ReadExeSignature(exe), game) && !stored.empty();
+    if (file.virtualised) {
+      file.writes = stored;
+      DWORD a = GetFileAttributesW(stored.c_str());
+      if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) file.reads = stored;
+    }
+    break;
+  }
+  return file;
+}

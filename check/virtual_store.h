@@ -6,9 +6,25 @@
 
 #include <string>
 
+#include "check/exe_signature.h"
+
 // True when folder is Program Files or lies below it (either of the two on 64-bit Windows).
 bool IsUnderProgramFiles(const std::wstring& folder);
 
 // Where Windows keeps the virtualised copy of a file under Program Files:
 // %LOCALAPPDATA%\VirtualStore\ and the path without its drive. Empty when unknown.
 std::wstring VirtualStorePath(const std::wstring& path);
+
+// Whether Windows virtualises the game of this executable in this folder: a sound executable
+// (the 1.0 US build or another) whose manifest asks for no execution level, under Program Files.
+bool GameIsVirtualised(const ExeSignatureResult& exe, const std::wstring& gameFolder);
+
+// The settings file of a copy of the plug-in in pluginFolder, as the game started from its game
+// folder (pluginFolder, or the one above it for a copy in scripts\) reads and writes it.
+struct GameSettingsFile {
+  std::wstring beside;  // the file beside the plug-in
+  std::wstring reads;   // the file the game reads: the VirtualStore copy once there is one
+  std::wstring writes;  // where a change goes: the VirtualStore copy whenever Windows virtualises
+  bool virtualised;
+};
+GameSettingsFile SettingsFileOfTheGame(const std::wstring& pluginFolder);

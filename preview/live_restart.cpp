@@ -46,12 +46,12 @@ static bool Maximized(HWND window) {
   return IsIconic(window) && GetWindowPlacement(window, &placement) && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
 }
 
-bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal) {
+bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup) {
   std::wstring program = OwnProgramPath();
   if (program.empty()) return false;
   wchar_t arguments[128];
-  _snwprintf(arguments, 128, L" --size %ux%u --at %ld,%ld%ls", width, height, normal.x, normal.y,
-             Maximized(window) ? L" --maximized" : L"");
+  _snwprintf(arguments, 128, L" --size %ux%u --at %ld,%ld%ls%ls", width, height, normal.x, normal.y,
+             Maximized(window) ? L" --maximized" : L"", keptBackup ? L" --kept-backup" : L"");
   arguments[127] = L'\0';
   std::wstring commandLine = L"\"" + program + L"\"" + arguments;
   STARTUPINFOW startup = {};

@@ -26,4 +26,5 @@ void FollowNormalPlace(HWND window, POINT* normal);
 // Starts this program again with its window at normal (maximised if the window is, or comes
 // back so), the client size, and the same standard handles and folder; false when it cannot
 // be started.
-bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal);
+// keptBackup: this window has kept Glowmarkers.ini.bak already, and the fresh one keeps no other.
+bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup);

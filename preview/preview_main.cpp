@@ -7,9 +7,17 @@
 //
 //   GlowmarkersPreview.exe [--size WxH] [--at X,Y] [--maximized]
 //                                                            a window, animated; F12 saves a PNG;
-//                                                            a change to Glowmarkers.ini restarts it
+//                                                            keys change the settings (F1 lists
+//                                                            them); a change to Glowmarkers.ini
+//                                                            restarts it
 //   GlowmarkersPreview.exe --out FILE.png [--time SECONDS] [--frames N] [--size WxH]
 //   GlowmarkersPreview.exe --check [FOLDER]                  why the markers may not show there
+//   GlowmarkersPreview.exe --set KEY=VALUE [KEY=VALUE ...] [FOLDER]
+//                                                            changes settings in the file the game
+//                                                            reads for the plug-in in FOLDER
+//
+// The settings file shown and changed is the one the game reads: under Program Files, where
+// Windows keeps the game's writes in the VirtualStore, the copy there once there is one.
 #include <windows.h>
 
 #include <cmath>
@@ -18,6 +26,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "check/console_text.h"
 #include "check/folder_check.h"
@@ -27,8 +36,10 @@
 #include "host/system_dlls.h"
 #include "plugin/settings.h"
 #include "preview/live_restart.h"
+#include "preview/live_tuning.h"
 #include "preview/png_file.h"
 #include "preview/preview_scene.h"
+#include "preview/settings_writer.h"
 
 namespace {
 
@@ -43,6 +54,7 @@ struct Options {
   int frames = 0;
   bool placed = false;  // --at: where the window stands, as a restarted preview asks
   GameWindowPlace place = {0, 0, false};
+  bool keptBackup = false;  // --kept-backup: an earlier run of this window kept Glowmarkers.ini.bak
 };
 
 void Say(const std::wstring& line) { PrintLine(L"GlowmarkersPreview: " + line, true); }
@@ -97,6 +109,8 @@ int ParseOptions(int argc, wchar_t** argv, Options* options) {
       ++i;
     } else if (arg == L"--maximized") {
       options->place.maximized = true;
+    } else if (arg == L"--kept-backup") {
+      options->keptBackup = true;
     } else if (arg == L"--out" && value != nullptr) {
       options->out = value;
       ++i;
@@ -155,19 +169,22 @@ std::wstring NextPictureName(int* last) {
   }
 }
 
-int RunLive(GameDevice* game, const std::wstring& folder) {
+int RunLive(GameDevice* game, LiveTuning* tuning) {
   DWORD start = GetTickCount();
   int lastPicture = 0;
-  SettingsWatch watch = WatchSettings(folder + L"\\Glowmarkers.ini");
+  // The file the game reads and, under Program Files, the VirtualStore copy that may appear.
+  SettingsWatch watches[2] = {WatchSettings(tuning->file.reads), WatchSettings(tuning->file.writes)};
   DWORD looked = start;
   POINT normal = {0, 0};
   FollowNormalPlace(game->window, &normal);
+  ShowTuning(game->window, *tuning);
   for (;;) {
     bool save = false;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return 0;
       if (message.message == WM_KEYDOWN && message.wParam == VK_F12) save = true;
+      if (message.message == WM_KEYDOWN && TuneWithKey(game->window, message.wParam, tuning)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -177,7 +194,9 @@ int RunLive(GameDevice* game, const std::wstring& folder) {
     // A few looks a second: the new colours show within about a second of the save.
     if (frameStart - looked >= 250) {
       looked = frameStart;
-      if (SettingsChangedAndClosed(&watch) && StartFreshPreview(game->window, game->width, game->height, normal)) return 0;
+      bool changed = false;
+      for (SettingsWatch& watch : watches) changed = SettingsChangedAndClosed(&watch) || changed;
+      if (changed && StartFreshPreview(game->window, game->width, game->height, normal, tuning->backupKept)) return 0;
     }
     DrawPreviewFrame(game, frameStart - start + 1000);
     // Read before Present: a presented back buffer keeps nothing.
@@ -195,11 +214,40 @@ int RunLive(GameDevice* game, const std::wstring& folder) {
   }
 }
 
+// The plug-in reads the settings file beside itself. Where the game reads another one (its
+// VirtualStore copy), the plug-in is loaded from a folder of the preview's own, beside a copy of
+// that file; folders that earlier previews left are cleared first (one still in use stays).
+std::wstring FolderReadingAsTheGame(const std::wstring& folder, const GameSettingsFile& file) {
+  if (file.reads == file.beside) return folder;
+  wchar_t temp[MAX_PATH];
+  DWORD n = GetTempPathW(MAX_PATH, temp);
+  if (n == 0 || n >= MAX_PATH) return folder;
+  std::wstring base = std::wstring(temp) + L"GlowmarkersPreview-";
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((base + L"*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring old = std::wstring(temp) + entry.cFileName;
+      for (const wchar_t* name : {L"\\Glowmarkers.asi", L"\\Glowmarkers.ini"}) DeleteFileW((old + name).c_str());
+      RemoveDirectoryW(old.c_str());
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+  }
+  std::wstring own = base + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(own.c_str(), nullptr);
+  if (!CopyFileW((folder + L"\\Glowmarkers.asi").c_str(), (own + L"\\Glowmarkers.asi").c_str(), FALSE) ||
+      !CopyFileW(file.reads.c_str(), (own + L"\\Glowmarkers.ini").c_str(), FALSE))
+    return folder;
+  return own;
+}
+
 int Preview(const Options& options) {
   std::wstring folder = OwnFolder();
   std::wstring plugin = folder + L"\\Glowmarkers.asi";
   if (GetFileAttributesW(plugin.c_str()) == INVALID_FILE_ATTRIBUTES)
     return Fail(options, 2, L"Glowmarkers.asi is missing: put it beside GlowmarkersPreview.exe (" + folder + L")");
+  LiveTuning tuning = {SettingsFileOfTheGame(folder), options.keptBackup};
+  if (tuning.file.reads != tuning.file.beside) PrintLine(L"the game reads " + tuning.file.reads + L", and so does this preview");
 
   PrepareGame();
   GameDevice game;
@@ -210,21 +258,23 @@ int Preview(const Options& options) {
   *GameDevicePointer() = game.device;
   SetPreviewCamera(&game);
 
-  HMODULE module = LoadPluginFromWide(folder.c_str());
+  HMODULE module = LoadPluginFromWide(FolderReadingAsTheGame(folder, tuning.file).c_str());
   if (module == nullptr) return Fail(options, 2, L"cannot load " + plugin + L" (error " + std::to_wstring(GetLastError()) + L")");
   ControlPluginClock(module);
   if (!WaitForPatches(InstallerTimeoutMs)) {
-    // The plug-in's own reading of the file beside it tells why.
-    std::wstring settings = folder + L"\\Glowmarkers.ini";
+    // The plug-in's own reading of the file the game reads tells why.
+    const std::wstring& settings = tuning.file.reads;
     PluginSettingsRecord read;
     ReadSettingsFile(settings.c_str(), &read);
+    // Off, the live window stays: the game draws its own markers there, and E turns it on again.
+    if (!read.Enabled && options.out.empty()) return RunLive(&game, &tuning);
     if (!read.Enabled)
       return Fail(options, 3, L"Glowmarkers is disabled (Enabled=0 in " + settings + L"): set Enabled=1 to preview it");
     return Fail(options, 3, L"Glowmarkers did not patch the game's draw routines: this copy of Glowmarkers.asi does not "
                             L"draw in the stand-in game (check the folder with GlowmarkersPreview.exe --check)");
   }
 
-  if (options.out.empty()) return RunLive(&game, folder);
+  if (options.out.empty()) return RunLive(&game, &tuning);
   if (options.frames == 0) return RenderToFile(options, &game, options.out, TickAt(options.time));
   for (int n = 0; n < options.frames; ++n) {
     double seconds = options.time + SweepSeconds * n / options.frames;
@@ -235,6 +285,39 @@ int Preview(const Options& options) {
 
 }  // namespace
 
+// --set KEY=VALUE [KEY=VALUE ...] [FOLDER]: the window's changes from the command line, into the
+// file the game reads for the plug-in in FOLDER (this program's own by default). Every change
+// is checked before anything is written.
+int SetCommand(int argc, wchar_t** argv) {
+  std::vector<SettingChange> changes;
+  std::wstring folder = OwnFolder();
+  for (int i = 2; i < argc; ++i) {
+    std::wstring arg = argv[i];
+    if (arg.find(L'=') == std::wstring::npos && i == argc - 1 && !changes.empty()) {
+      folder = arg;
+      while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/' || folder.back() == L'"')) folder.pop_back();
+      continue;
+    }
+    SettingChange change;
+    std::wstring why;
+    if (!ParseSettingChange(arg, &change, &why)) return Refuse(why + L": nothing was changed");
+    changes.push_back(change);
+  }
+  if (changes.empty()) return Refuse(L"--set needs KEY=VALUE, say --set ColorR=255 ColorG=0 ColorB=0");
+  if (GetFileAttributesW((folder + L"\\Glowmarkers.asi").c_str()) == INVALID_FILE_ATTRIBUTES)
+    return Refuse(L"no Glowmarkers.asi in " + folder + L": name the folder that holds it: nothing was changed");
+  GameSettingsFile file = SettingsFileOfTheGame(folder);
+  std::wstring why;
+  if (!WriteGameSettings(file, changes, true, &why)) {
+    Say(why);
+    return 1;
+  }
+  std::wstring said;
+  for (const SettingChange& change : changes) said += (said.empty() ? L"" : L", ") + change.key + L"=" + std::to_wstring(change.value);
+  PrintLine(L"saved " + said + L" in " + file.writes + L", the file the game reads");
+  return 0;
+}
+
 // The wide entry point: folder names in any language.
 int wmain(int argc, wchar_t** argv) {
   // Whatever loads after this point (user32 at its first call, Direct3D 9, the DLLs they need)
@@ -244,6 +327,8 @@ int wmain(int argc, wchar_t** argv) {
   int status;
   if (IsCheckCommand(argc, argv)) {
     status = RunCheckCommand(argc, argv, OwnFolder());
+  } else if (argc >= 2 && wcscmp(argv[1], L"--set") == 0) {
+    status = SetCommand(argc, argv);
   } else {
     Options options;
     status = ParseOptions(argc, argv, &options);

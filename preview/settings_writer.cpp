@@ -253,3 +253,23 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
   }
   return whole;
 }
+
+bool WriteGameSettings(const GameSettingsFile& file, const std::vector<SettingChange>& changes, bool keepBackup,
+                       std::wstring* why) {
+  if (file.writes != file.beside && GetFileAttributesW(file.writes.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // Each folder of the VirtualStore path, as Windows makes them.
+    for (size_t slash = file.writes.find(L'\\', 3); slash != std::wstring::npos; slash = file.writes.find(L'\\', slash + 1))
+      CreateDirectoryW(file.writes.substr(0, slash).c_str(), nullptr);
+    if (GetFileAttributesW(file.beside.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        !CopyFileW(file.beside.c_str(), file.writes.c_str(), TRUE)) {
+      *why = L"no copy of " + file.beside + L" can be made in the VirtualStore, " + file.writes + L": " +
+             ReadErrorText(GetLastError());
+      return false;
+    }
+    // What the change would be made to: nothing to keep a backup of, and nothing to leave behind.
+    if (WriteSettingChanges(file.writes, changes, false, why)) return true;
+    DeleteFileW(file.writes.c_str());
+    return false;
+  }
+  return WriteSettingChanges(file.writes, changes, keepBackup, why);
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "check/virtual_store.h"
+
 struct SettingChange {
   std::wstring key;  // as the settings file spells it: Enabled, ColorR, ...
   int value;
@@ -24,3 +26,9 @@ std::string ChangeSettingBytes(const std::string& bytes, const SettingChange& ch
 // player's words, when it cannot: then nothing has changed.
 bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChange>& changes, bool keepBackup,
                          std::wstring* why);
+
+// The same into the file the game reads (file.writes): under Program Files, where Windows keeps
+// the game's writes in the VirtualStore, a copy there is made first from the game folder's file,
+// as Windows makes it at the game's first write. The backup is of a file that was there.
+bool WriteGameSettings(const GameSettingsFile& file, const std::vector<SettingChange>& changes, bool keepBackup,
+                       std::wstring* why);

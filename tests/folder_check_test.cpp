@@ -1143,6 +1143,34 @@ TEST(FolderCheckWhileAGameRuns, AGameThatEndsWhileReadIsNoReading) {
   }
 }
 
+// GlowmarkersPreview.exe --set makes the live window's changes from the command line, in the
+// file the game reads; a value out of range is refused with the range, and nothing is written.
+// The check then finds the written file right, and takes the backup for no problem.
+TEST(SetFromTheCommandLine, ChangesTheFileTheGameReads) {
+  std::wstring game = FreshFolder(L"set");
+  MakeGoodGame(game);
+  std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
+  const std::string before = "; mine\r\n[Glowmarkers]\r\nColorR=139\r\n";
+  Write(ini, before);
+  CheckRun run = Check(L"--set ColorR=300 ColorG=0 \"" + game + L"\\scripts\"");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_NE(run.output.find("ColorR takes a whole number from 0 to 255, not '300': nothing was changed"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadWholeFile(ini), before);
+  run = Check(L"--set ColorR=0 ColorG=255 \"" + game + L"\\scripts\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("saved ColorR=0, ColorG=255 in " + Utf8(ini)), std::string::npos) << run.output;
+  EXPECT_EQ(ReadWholeFile(ini), "; mine\r\n[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\n");
+  EXPECT_EQ(ReadWholeFile(ini + L".bak"), before);
+  run = Check(L"--check \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("ok       scripts\\Glowmarkers.ini: Glowmarkers takes Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, "
+                            "colour 0, 255, 246"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find(".bak"), std::string::npos) << run.output;
+}
+
 TEST(FolderCheckOf, BadArgumentsCannotBeChecked) {
   CheckRun run = Check(L"--check one two");
   EXPECT_EQ(run.exitCode, 2u) << run.output;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/game_host.h"
+#include "plugin/settings.h"
 #include "tests/fresh_game.h"
 
 #pragma GCC diagnostic push
@@ -507,35 +508,143 @@ MessageBoxFound MessageBoxOf(DWORD processId) {
   return found;
 }
 
-// The player saves settings the preview cannot draw with: the window does not just vanish, the
-// fresh preview says why.
-TEST(Preview, LiveWindowSaysWhyItCannotRestart) {
+// The live window's title, read without a message to its busy process.
+std::wstring TitleOf(HWND window) {
+  wchar_t text[1024] = {};
+  InternalGetWindowText(window, text, 1024);
+  return text;
+}
+
+// Presses a key in the live window, waits for the fresh window that the saved change starts, and
+// returns it with its title once that shows the values (null when none comes).
+HWND PressAndFollow(HWND window, WPARAM key, LivePreview* live, LivePreview* fresh) {
+  PostMessageA(window, WM_KEYDOWN, key, 0);
+  HWND next = FreshWindowAfter(live, fresh);
+  if (next != nullptr) WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"saved in") != std::wstring::npos; });
+  return next;
+}
+
+PluginSettingsRecord ValuesIn(const std::string& path) {
+  PluginSettingsRecord values;
+  ReadSettingsFile(Widen(path).c_str(), &values);
+  return values;
+}
+
+// Each key turns its setting and saves it at once: the file holds the change (with a backup of
+// the file as it was, kept once), the plug-in's reading of it gives the values, and the fresh
+// window shows them. Off, the window stays, says that the game draws its own markers, and E
+// brings Glowmarkers back.
+TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   FRESH_GAME();
   std::string folder = PreviewFolder(true);
+  std::string ini = folder + "\\Glowmarkers.ini";
+  LivePreview first;
+  HWND window = StartLive(folder, &first);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
+  EXPECT_NE(TitleOf(window).find(L"Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 139, 92, 246 - saved in " + Widen(ini)),
+            std::wstring::npos)
+      << Utf8(TitleOf(window));
+  const std::string original = ReadWholeFile(ini);
+  ASSERT_FALSE(original.empty());
+  // F1 lists the keys.
+  PostMessageA(window, WM_KEYDOWN, VK_F1, 0);
+  MessageBoxFound keys = MessageBoxOf(first.process.dwProcessId);
+  ASSERT_NE(keys.box, nullptr) << "F1 shows nothing";
+  EXPECT_NE(keys.text.find(L"turns Glowmarkers on or off (Enabled)"), std::wstring::npos) << Utf8(keys.text);
+  EXPECT_NE(keys.text.find(L"picks that colour"), std::wstring::npos) << Utf8(keys.text);
+  for (int i = 0; i < 600 && WindowOf(first.process.dwProcessId, "#32770") != nullptr; ++i) {
+    if (i % 20 == 0) PostMessageW(WindowOf(first.process.dwProcessId, "#32770"), WM_COMMAND, IDOK, 0);
+    Sleep(50);
+  }
+  ASSERT_EQ(WindowOf(first.process.dwProcessId, "#32770"), nullptr) << "the keys' box did not close";
+
+  LivePreview second, third, fourth, fifth;
+  HWND next = PressAndFollow(window, 'A', &first, &second);
+  ASSERT_NE(next, nullptr) << "no fresh window after A";
+  EXPECT_FALSE(ValuesIn(ini).ShowRaceArrow);
+  EXPECT_NE(TitleOf(next).find(L"ShowRaceArrow=0"), std::wstring::npos) << Utf8(TitleOf(next));
+  next = PressAndFollow(next, 'R', &second, &third);
+  ASSERT_NE(next, nullptr) << "no fresh window after R";
+  EXPECT_FALSE(ValuesIn(ini).OverrideRedColor);
+  next = PressAndFollow(next, 'E', &third, &fourth);
+  ASSERT_NE(next, nullptr) << "no fresh window after E";
+  EXPECT_FALSE(ValuesIn(ini).Enabled);
+  EXPECT_NE(TitleOf(next).find(L"Glowmarkers is off (Enabled=0): the game draws its own markers here; E turns it on"),
+            std::wstring::npos)
+      << Utf8(TitleOf(next));
+  // Off, it stays open and draws the scene without Glowmarkers' markers.
+  std::string offPicture = PictureName(folder, 1);
+  PressF12Until(next, offPicture);
+  ASSERT_TRUE(WaitUntil(next, [&](HWND) { return !ReadWholeFile(offPicture).empty(); })) << "the window off does not draw";
+  EXPECT_EQ(WaitForSingleObject(fourth.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  next = PressAndFollow(next, 'E', &fourth, &fifth);
+  ASSERT_NE(next, nullptr) << "no fresh window after E again";
+  PluginSettingsRecord values = ValuesIn(ini);
+  EXPECT_TRUE(values.Enabled);
+  EXPECT_FALSE(values.ShowRaceArrow);
+  EXPECT_FALSE(values.OverrideRedColor);
+  std::string onPicture = PictureName(folder, 2);
+  PressF12Until(next, onPicture);
+  ASSERT_TRUE(WaitUntil(next, [&](HWND) { return !ReadWholeFile(onPicture).empty(); }));
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fifth.process.hProcess, 30000), WAIT_OBJECT_0);
+  EXPECT_GT(BrightPixels(Load(onPicture)), BrightPixels(Load(offPicture)) + 500) << "Glowmarkers draws again";
+  // The first change kept the file as it was; the later ones kept no other.
+  EXPECT_EQ(ReadWholeFile(ini + ".bak"), original);
+  // Only these lines changed, each on the line the plug-in reads.
+  std::string expected = original;
+  for (const char* line : {"ShowRaceArrow=", "OverrideRedColor="}) expected.replace(expected.find(line) + strlen(line), 1, "0");
+  EXPECT_EQ(ReadWholeFile(ini), expected);
+}
+
+// The text of an edit control of a dialog, by its identifier (the colour dialog's red, green and
+// blue), asked of the control itself: an edit keeps its text apart from its window's.
+std::wstring ControlText(HWND dialog, int id) {
+  wchar_t text[64] = {};
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+  return text;
+}
+
+// C opens Windows' colour dialog at the colour the game reads; what is picked there is saved as
+// the three colour values and shows in the fresh window.
+TEST(Preview, LiveWindowPicksTheColourInWindowsColourDialog) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  std::string ini = folder + "\\Glowmarkers.ini";
   LivePreview live;
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
-  PressF12Until(window, folder + "\\GlowmarkersPreview-001.png");
-  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"));
-  ASSERT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0) << "the window did not restart";
-  DWORD childId = ChildOf(live.process.dwProcessId);
-  ASSERT_NE(childId, 0u) << "no fresh preview process";
-  LivePreview fresh;
-  fresh.process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, childId);
-  MessageBoxFound box = MessageBoxOf(childId);
-  ASSERT_NE(box.box, nullptr) << "the fresh preview says nothing";
-  EXPECT_NE(box.text.find(L"Glowmarkers is disabled (Enabled=0 in "), std::wstring::npos) << Utf8(box.text);
-  // OK, as the player clicks it; again until the box has taken it (a box that has just come up
-  // may not be reading its messages yet).
-  bool ended = false;
-  for (int i = 0; i < 600 && !ended; ++i) {
-    if (i % 20 == 0) PostMessageW(WindowOf(childId, "#32770"), WM_COMMAND, IDOK, 0);
-    ended = WaitForSingleObject(fresh.process.hProcess, 50) == WAIT_OBJECT_0;
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
+  const int red = 706, green = 707, blue = 708;  // the dialog's edit controls
+  HWND dialog = nullptr;
+  for (int i = 0; i < 600 && dialog == nullptr; ++i) {
+    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, 'C', 0);
+    Sleep(50);
+    dialog = WindowOf(live.process.dwProcessId, "#32770");
+    if (dialog != nullptr && ControlText(dialog, blue).empty()) dialog = nullptr;
   }
-  ASSERT_TRUE(ended) << "the box did not close";
-  DWORD exitCode = 0;
-  GetExitCodeProcess(fresh.process.hProcess, &exitCode);
-  EXPECT_EQ(exitCode, 3u);
+  ASSERT_NE(dialog, nullptr) << "no colour dialog";
+  EXPECT_EQ(ControlText(dialog, red), L"139");
+  EXPECT_EQ(ControlText(dialog, green), L"92");
+  EXPECT_EQ(ControlText(dialog, blue), L"246");
+  // As the player types the values and clicks OK.
+  SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
+  SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  LivePreview fresh;
+  HWND next = FreshWindowAfter(&live, &fresh);
+  ASSERT_NE(next, nullptr) << "no fresh window after the colour was picked";
+  PluginSettingsRecord values = ValuesIn(ini);
+  EXPECT_EQ(values.ColorR, 0);
+  EXPECT_EQ(values.ColorG, 255);
+  EXPECT_EQ(values.ColorB, 0);
+  EXPECT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"colour 0, 255, 0") != std::wstring::npos; }))
+      << Utf8(TitleOf(next));
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
 }
 
 // A game folder named in letters the ANSI code page cannot spell: the preview finds the plug-in

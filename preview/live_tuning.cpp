@@ -1,0 +1,88 @@
+#include "preview/live_tuning.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "check/console_text.h"
+#include "plugin/settings.h"
+#include "preview/settings_writer.h"
+
+namespace {
+
+PluginSettingsRecord ValuesTheGameReads(const LiveTuning& tuning) {
+  PluginSettingsRecord values;
+  ReadSettingsFile(tuning.file.reads.c_str(), &values);
+  return values;
+}
+
+bool Save(HWND window, LiveTuning* tuning, const std::vector<SettingChange>& changes) {
+  std::wstring why;
+  if (!WriteGameSettings(tuning->file, changes, !tuning->backupKept, &why)) {
+    PrintLine(L"GlowmarkersPreview: " + why, true);
+    ShowTuning(window, *tuning, why);
+    return false;
+  }
+  tuning->backupKept = true;
+  // The game reads the file written from now on (under Program Files, the new VirtualStore copy).
+  tuning->file.reads = tuning->file.writes;
+  std::wstring said;
+  for (const SettingChange& change : changes) said += (said.empty() ? L"" : L", ") + change.key + L"=" + std::to_wstring(change.value);
+  PrintLine(L"saved " + said + L" in " + tuning->file.writes);
+  return true;
+}
+
+void Toggle(HWND window, LiveTuning* tuning, const wchar_t* key, bool now) {
+  Save(window, tuning, {{key, now ? 0 : 1}});
+}
+
+// Windows' colour dialog, from the system folder as every DLL the preview loads, set to the colour
+// the game reads.
+void PickColour(HWND window, LiveTuning* tuning) {
+  PluginSettingsRecord values = ValuesTheGameReads(*tuning);
+  static COLORREF custom[16];
+  CHOOSECOLORW choose = {};
+  choose.lStructSize = sizeof choose;
+  choose.hwndOwner = window;
+  choose.rgbResult = RGB(values.ColorR, values.ColorG, values.ColorB);
+  choose.lpCustColors = custom;
+  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&choose)) return;
+  Save(window, tuning,
+       {{L"ColorR", GetRValue(choose.rgbResult)}, {L"ColorG", GetGValue(choose.rgbResult)}, {L"ColorB", GetBValue(choose.rgbResult)}});
+}
+
+const wchar_t KeysText[] =
+    L"E\tturns Glowmarkers on or off (Enabled)\n"
+    L"A\tturns the race checkpoints' arrow on or off (ShowRaceArrow)\n"
+    L"R\tturns the colour for red and near-black markers on or off (OverrideRedColor)\n"
+    L"C\tpicks that colour (ColorR, ColorG, ColorB)\n"
+    L"F12\tsaves a picture\n"
+    L"Esc\tcloses the preview\n\n"
+    L"Each change is saved at once in the settings file the game reads, and shows within a second.";
+
+}  // namespace
+
+void ShowTuning(HWND window, const LiveTuning& tuning, const std::wstring& problem) {
+  PluginSettingsRecord v = ValuesTheGameReads(tuning);
+  std::wstring title = L"Glowmarkers preview - ";
+  if (!v.Enabled)
+    title += L"Glowmarkers is off (Enabled=0): the game draws its own markers here; E turns it on - ";
+  title += L"Enabled=" + std::to_wstring(v.Enabled) + L", ShowRaceArrow=" + std::to_wstring(v.ShowRaceArrow) +
+           L", OverrideRedColor=" + std::to_wstring(v.OverrideRedColor) + L", colour " + std::to_wstring(v.ColorR) + L", " +
+           std::to_wstring(v.ColorG) + L", " + std::to_wstring(v.ColorB) + L" - saved in " + tuning.file.writes +
+           (problem.empty() ? L" - F1: keys" : L" - NOT SAVED: " + problem);
+  SetWindowTextW(window, title.c_str());
+}
+
+bool TuneWithKey(HWND window, WPARAM key, LiveTuning* tuning) {
+  PluginSettingsRecord values = ValuesTheGameReads(*tuning);
+  switch (key) {
+    case 'E': Toggle(window, tuning, L"Enabled", values.Enabled); return true;
+    case 'A': Toggle(window, tuning, L"ShowRaceArrow", values.ShowRaceArrow); return true;
+    case 'R': Toggle(window, tuning, L"OverrideRedColor", values.OverrideRedColor); return true;
+    case 'C': PickColour(window, tuning); return true;
+    case VK_F1: MessageBoxW(window, KeysText, L"Glowmarkers preview: keys", MB_OK | MB_ICONINFORMATION); return true;
+    default: return false;
+  }
+}

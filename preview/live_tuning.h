@@ -1,0 +1,25 @@
+// The live window's keys: each turns a setting on or off or picks the colour, and saves it at
+// once in the file the game reads, where the live restart picks it up. The title shows the six
+// values and where they are saved.
+//
+//   E  Enabled          A  ShowRaceArrow      R  OverrideRedColor
+//   C  the colour (Windows' colour dialog)    F1 the keys
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "check/virtual_store.h"
+
+struct LiveTuning {
+  GameSettingsFile file;
+  bool backupKept;  // this run of the preview (restarts included) has kept Glowmarkers.ini.bak
+};
+
+// The title: the values the game reads, where changes are saved, and what went wrong last.
+void ShowTuning(HWND window, const LiveTuning& tuning, const std::wstring& problem = L"");
+
+// Handles a key of the window; true when it was one of the keys above. A change is written, or
+// the title says why it cannot be.
+bool TuneWithKey(HWND window, WPARAM key, LiveTuning* tuning);
