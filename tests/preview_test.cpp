@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -645,6 +646,72 @@ TEST(Preview, LiveWindowPicksTheColourInWindowsColourDialog) {
       << Utf8(TitleOf(next));
   PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+}
+
+std::wstring EnvironmentValue(const wchar_t* name) {
+  wchar_t value[MAX_PATH] = {};
+  GetEnvironmentVariableW(name, value, MAX_PATH);
+  return value;
+}
+
+// A game under Program Files, without a manifest (the stand-in game as gta_sa.exe), with the
+// preview and the plug-in beside it: Windows keeps what the game writes in the VirtualStore, and
+// the game reads that copy once there is one. Wine does not virtualise; the test lays out the
+// folders as Windows leaves them. The preview shows, watches and writes the copy the game reads.
+TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
+  FRESH_GAME();
+  std::wstring game = EnvironmentValue(L"ProgramFiles") + L"\\Glowmarkers preview\\Game";
+  std::wstring stored = EnvironmentValue(L"LOCALAPPDATA") + L"\\VirtualStore" + game.substr(2) + L"\\Glowmarkers.ini";
+  ASSERT_GT(stored.size(), game.size()) << "no LOCALAPPDATA";
+  std::error_code ignored;
+  auto clear = [&] {
+    std::filesystem::remove_all(game.substr(0, game.rfind(L'\\')), ignored);
+    std::filesystem::remove_all(stored.substr(0, stored.rfind(L'\\')), ignored);
+  };
+  clear();
+  std::filesystem::create_directories(game);
+  std::string folder = Utf8(game);
+  for (const char* file : {"GlowmarkersPreview.exe", "Glowmarkers.asi"})
+    ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\GameHost.exe").c_str(), (folder + "\\gta_sa.exe").c_str(), FALSE));
+  const std::string beside = "[Glowmarkers]\r\nColorR=139\r\nColorG=92\r\nColorB=246\r\n";
+  ASSERT_TRUE(WriteWholeFile(game + L"\\Glowmarkers.ini", beside));
+
+  // No copy in the VirtualStore yet: the game reads the file beside the plug-in, and a change is
+  // made in a new copy, made from it as Windows makes it.
+  PreviewRun run = Preview(folder, "--out \"" + folder + "\\without.png\" --size 320x180");
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  run = Preview(folder, "--set ColorR=0 ColorG=255 ColorB=0");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("in " + Utf8(stored) + ", the file the game reads"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadWholeFile(game + L"\\Glowmarkers.ini"), beside) << "the game folder's file was changed";
+  EXPECT_EQ(ReadWholeFile(stored), "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n");
+  EXPECT_EQ(GetFileAttributesW((stored + L".bak").c_str()), INVALID_FILE_ATTRIBUTES) << "a backup of a file that was not there";
+
+  // With the copy there, the preview draws the copy's colour, and says which file it reads.
+  run = Preview(folder, "--out \"" + folder + "\\with.png\" --size 320x180");
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("the game reads " + Utf8(stored) + ", and so does this preview"), std::string::npos) << run.output;
+  Image without = Load(folder + "\\without.png"), with = Load(folder + "\\with.png");
+  ASSERT_EQ(with.width, 320);
+  EXPECT_GT(GreenPixels(with), 2 * GreenPixels(without) + 200) << "the VirtualStore copy's colour (without it " << GreenPixels(without) << ")";
+
+  // The live window names that file and restarts when it is saved.
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  ASSERT_TRUE(WaitUntil(window, [&](HWND w) { return TitleOf(w).find(L"saved in " + stored) != std::wstring::npos; }))
+      << Utf8(TitleOf(window));
+  EXPECT_NE(TitleOf(window).find(L"colour 0, 255, 0"), std::wstring::npos) << Utf8(TitleOf(window));
+  ASSERT_TRUE(WriteWholeFile(stored, "[Glowmarkers]\r\nColorR=0\r\nColorG=0\r\nColorB=255\r\n"));
+  LivePreview fresh;
+  HWND next = FreshWindowAfter(&live, &fresh);
+  ASSERT_NE(next, nullptr) << "no fresh window after the VirtualStore copy was saved";
+  EXPECT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"colour 0, 0, 255") != std::wstring::npos; }))
+      << Utf8(TitleOf(next));
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+  clear();
 }
 
 // A game folder named in letters the ANSI code page cannot spell: the preview finds the plug-in
