@@ -9,4 +9,6 @@ bash "$root/scripts/build.sh"
 source "$root/scripts/wine-session.sh"
 wine_session_start "$build"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# JOBS limits the tests run at once too; the arguments go to ctest (-R NAME runs the tests whose
+# names match).
+ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@"

@@ -22,7 +22,9 @@ for f in "$folder"/*; do
 done
 # One version everywhere: the zip's name, the player's README.txt, the changelog's newest section.
 head -n 1 "$folder/README.txt" | grep -q "^Glowmarkers $version " || fail "README.txt does not name version $version"
-[ "$(grep -m 1 '^## ' "$source_dir/CHANGELOG.md")" = "## $version" ] || fail "CHANGELOG.md's first section is not $version"
+# Above the newest version may stand what is not released yet.
+grep -m 1 '^## \[[0-9]' "$source_dir/CHANGELOG.md" | grep -q "^## \[$version\] - [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" \
+  || fail "CHANGELOG.md's newest version is not $version with its date"
 for f in Glowmarkers.asi Glowmarkers.ini GlowmarkersPreview.exe README.txt LICENSE.txt; do
   [ -f "$folder/$f" ] || fail "$f is missing"
 done
