@@ -471,10 +471,6 @@ void SayWhatTheRunningCopyReads(const Report& report, const Copy& copy, const st
 void CheckSettings(Report* report, const Copy& copy) {
   std::wstring file = FolderOf(copy.relative) + L"Glowmarkers.ini";
   std::wstring path = report->folder + L"\\" + file;
-  if (IsFile(path + L".txt"))
-    Finding(report, file + L".txt",
-            L"is not read: Glowmarkers reads " + file + L" (Windows hides the .txt at the end of the name)",
-            L"rename it to Glowmarkers.ini" + std::wstring(IsFile(path) ? L", in place of the Glowmarkers.ini there" : L""));
   if (path.size() > LongestSettingsPath) {
     std::wstring cut = path.substr(0, LongestSettingsPath);
     std::wstring cutFile = cut.size() > report->folder.size() + 1 ? cut.substr(report->folder.size() + 1) : cut;
@@ -531,17 +527,59 @@ void ReportSettings(Report* report, const std::wstring& file, const std::wstring
     if (f.note)
       Note(where, f.what);
     else if (f.kind == L"off" && report->severalCopies)
-      // Switched on, a second copy would draw every marker twice over.
-      Finding(report, where, f.what + L", while another copy loads", L"keep one copy and delete the other");
+      // The other copy draws; switched on, this one would draw every marker a second time.
+      Finding(report, where,
+              L"Enabled=0: this copy is off, and another copy loads and draws the markers",
+              L"keep one copy and delete the other");
     else
       Finding(report, where, f.what, f.todo);
   }
 }
 
 // A settings file where no copy reads it.
+// Settings files saved under a name the plug-in never reads: they hold the player's values, which
+// the game does not see. Looked for beside each copy and where players put the file.
+void CheckMisnamedSettings(Report* report, const std::vector<Copy>& copies, const std::wstring& read) {
+  struct Misnamed {
+    const wchar_t* name;
+    const wchar_t* why;
+  };
+  const Misnamed names[] = {{L"Glowmarkers.ini.txt", L" (Windows hides the .txt at the end of the name)"},
+                            {L"Glowmarkers.ini.ini", L" (Windows hides the second .ini at the end of the name)"},
+                            {L"Glowmarkers.txt", L", not a text file of another name"}};
+  std::vector<std::wstring> folders = {L"", L"scripts\\", L"plugins\\"};
+  for (const Copy& copy : copies)
+    if (std::find(folders.begin(), folders.end(), Lower(FolderOf(copy.relative))) == folders.end())
+      folders.push_back(Lower(FolderOf(copy.relative)));
+  for (const std::wstring& folder : folders) {
+    bool beside = false;
+    std::wstring folderShown = folder;
+    for (const Copy& copy : copies)
+      if (Lower(FolderOf(copy.relative)) == Lower(folder)) {
+        beside = true;
+        folderShown = FolderOf(copy.relative);
+      }
+    for (const Misnamed& m : names) {
+      std::wstring file = folderShown + m.name;
+      if (!IsFile(report->folder + L"\\" + file)) continue;
+      std::wstring ini = folderShown + L"Glowmarkers.ini";
+      std::wstring todo = beside ? L"rename it to Glowmarkers.ini" + std::wstring(IsFile(report->folder + L"\\" + ini)
+                                                                         ? L", in place of the Glowmarkers.ini there"
+                                                                         : L"")
+                        : read.empty() ? std::wstring(L"rename it to Glowmarkers.ini and keep it beside Glowmarkers.asi")
+                                       : L"make your changes in " + read + L", or rename this file to Glowmarkers.ini there";
+      Finding(report, file,
+              L"is not read: Glowmarkers reads only a file named Glowmarkers.ini" + std::wstring(m.why) +
+                  (beside ? L", here " + ini : read.empty() ? L"" : L", beside each copy: " + read),
+              todo);
+    }
+  }
+}
+
 void CheckStraySettings(Report* report, const std::vector<Copy>& copies) {
   std::wstring read;
   for (const Copy& copy : copies) read += (read.empty() ? L"" : L", ") + FolderOf(copy.relative) + L"Glowmarkers.ini";
+  CheckMisnamedSettings(report, copies, read);
   for (const wchar_t* folder : {L"", L"scripts\\", L"plugins\\"}) {
     std::wstring file = std::wstring(folder) + L"Glowmarkers.ini";
     if (!IsFile(report->folder + L"\\" + file)) continue;

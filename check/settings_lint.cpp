@@ -110,6 +110,20 @@ int KeyIndex(const std::wstring& key) {
   return -1;
 }
 
+// The other settings written into one value, as "KEY=VALUE" each: "255 ColorG=0 ColorB=0".
+std::vector<std::wstring> SettingsIn(const std::wstring& value) {
+  std::vector<std::wstring> found;
+  for (size_t at = value.find(L'='); at != std::wstring::npos; at = value.find(L'=', at + 1)) {
+    size_t start = value.find_last_of(L" \t,;", at == 0 ? 0 : at - 1);
+    start = start == std::wstring::npos ? 0 : start + 1;
+    std::wstring key = Trim(value.substr(start, at - start));
+    if (KeyIndex(key) < 0) continue;
+    size_t end = value.find_first_of(L" \t,;", at + 1);
+    found.push_back(SettingKeys[KeyIndex(key)].name + std::wstring(L"=") + Trim(value.substr(at + 1, end == std::wstring::npos ? std::wstring::npos : end - at - 1)));
+  }
+  return found;
+}
+
 // A heading meant as [Glowmarkers], zero bytes left out.
 bool LooksLikeOurHeading(std::wstring text) {
   text.erase(std::remove(text.begin(), text.end(), L'\0'), text.end());
@@ -208,8 +222,20 @@ bool UnreadEncoding(Lint* lint) {
   return true;
 }
 
+// Saved by WordPad as a document: its text stands among formatting codes, and not one of its
+// lines is a setting.
+bool Document(Lint* lint) {
+  if (lint->bytes.compare(0, 5, "{\\rtf") != 0) return false;
+  lint->findings.Add(L"document", 0,
+                     L"is a WordPad document (rich text), not the plain text Glowmarkers reads: its settings stand among "
+                     L"formatting codes, and the settings reader takes the codes for part of the lines",
+                     L"open it in Notepad and save it there, or in WordPad choose Save as, Plain text document, and keep the name "
+                     L"Glowmarkers.ini");
+  return true;
+}
+
 typedef bool (*FileRule)(Lint* lint);
-const FileRule FileRules[] = {Unreadable, Huge, UnreadEncoding};
+const FileRule FileRules[] = {Unreadable, Huge, UnreadEncoding, Document};
 
 // ---------- one line: each rule true when the line is said and no later rule looks at it ----------
 
@@ -286,6 +312,20 @@ bool KnownKey(const Line& line, Lint* lint) {
 
 bool Bare(const Line& line, Lint* lint) {
   if (line.kind != LineKind::Bare) return false;
+  // "ColorR : 255", "ColorR 255": a setting's name and a value without the '=' between them.
+  size_t end = line.key.find_first_of(L": \t");
+  int named = end == std::wstring::npos ? -1 : KeyIndex(line.key.substr(0, end));
+  std::wstring value = named < 0 ? L"" : Trim(line.key.substr(line.key.find_first_not_of(L": \t", end) == std::wstring::npos
+                                                                  ? line.key.size()
+                                                                  : line.key.find_first_not_of(L": \t", end)));
+  if (named >= 0 && !value.empty()) {
+    std::wstring name = SettingKeys[named].name;
+    lint->findings.Add(L"bare", line.number,
+                       QuoteLine(line.text) + L" has no '=' between the name and the value, so Glowmarkers reads the default " +
+                           Number(SettingKeys[named].fallback) + L" for " + name,
+                       L"write it as " + name + L"=" + CutText(value));
+    return true;
+  }
   int known = KeyIndex(line.key);
   if (known >= 0 || LikelySetting(line.key) != nullptr)
     lint->findings.Add(L"bare", line.number, QuoteLine(line.text) + L" has no '=' and a value after it, so it sets nothing",
@@ -355,7 +395,19 @@ void Value(const KeyLines& k, Lint* lint) {
   // Read as written, or as the number it starts with: the line is fine, unless it turns
   // Glowmarkers off.
   bool asMeant = number && !apparent.tooLong && apparent.number == k.read;
-  if (!number && NumberThenWords(k.counts->value, &pasted) && pasted.number == k.read) {
+  std::vector<std::wstring> lost = SettingsIn(k.counts->value);
+  if (!lost.empty()) {
+    std::wstring names, lines = name + L"=" + Number(k.read);
+    for (const std::wstring& setting : lost) {
+      names += (names.empty() ? L"" : L", ") + setting.substr(0, setting.find(L'='));
+      lines += L", " + setting;
+    }
+    lint->findings.Add(L"oneline", k.counts->number,
+                       shown + L" holds several settings, but the settings reader takes one a line: Glowmarkers reads " + name +
+                           L" as " + Number(k.read) + L", and " + names + L" on this line are not read",
+                       L"put each on a line of its own: " + lines);
+    asMeant = true;
+  } else if (!number && NumberThenWords(k.counts->value, &pasted) && pasted.number == k.read) {
     asMeant = true;
     lint->findings.Add(L"words", k.counts->number,
                        shown + L": Glowmarkers reads " + Number(k.read) + L" and the settings reader ignores the rest (\"" +

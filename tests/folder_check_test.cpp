@@ -503,9 +503,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"no copy where"}},
         // Of two copies one is off: switching it on would load a second copy.
         CheckCase{"TwoCopiesOneOff", {{L"Glowmarkers.asi", Plugin()}, {L"Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}}, {}, nullptr, 1,
-                  {"2 copies", "Glowmarkers.ini, line 2: Enabled=0: Glowmarkers is off here and the game draws its own markers, while another copy loads",
+                  {"2 copies", "Glowmarkers.ini, line 2: Enabled=0: this copy is off, and another copy loads and draws the markers",
                    "what to do: keep one copy and delete the other"},
-                  {"set Enabled=1"}},
+                  {"set Enabled=1", "the game draws its own markers"}},
         CheckCase{"TwoCopies", {{L"modloader\\Markers\\x\\Glowmarkers.asi", Plugin()}, {L"modloader.asi", OtherDll()}}, {}, nullptr, 1,
                   {"PROBLEM  Glowmarkers.asi: 2 copies: scripts\\Glowmarkers.asi (Glowmarkers " GLOWMARKERS_VERSION "), modloader\\Markers\\x\\Glowmarkers.asi",
                    "keep one copy"}},
@@ -605,8 +605,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {}, nullptr, 1, {"big-endian UTF-16 text", "colour 139, 92, 246"}, {"Wine's", "<NUL>"}},
         CheckCase{"Utf8MarkBeforeAComment", {{L"scripts\\Glowmarkers.ini", "\xEF\xBB\xBF; mine\r\n[Glowmarkers]\r\nColorR=10\r\n"}},
                   {}, nullptr, 0, {"colour 10, 92, 246"}},
+        // Settings saved under names the plug-in never reads: the player's values go unseen.
         CheckCase{"SettingsSavedWithTxtEnding", {{L"scripts\\Glowmarkers.ini.txt", "[Glowmarkers]\r\nColorR=10\r\n"}}, {},
-                  nullptr, 1, {"PROBLEM  scripts\\Glowmarkers.ini.txt: is not read: Glowmarkers reads scripts\\Glowmarkers.ini"}},
+                  nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.ini.txt: is not read: Glowmarkers reads only a file named Glowmarkers.ini (Windows "
+                   "hides the .txt at the end of the name), here scripts\\Glowmarkers.ini",
+                   "what to do: rename it to Glowmarkers.ini"}},
+        CheckCase{"SettingsSavedWithIniTwice", {{L"scripts\\Glowmarkers.ini.ini", "[Glowmarkers]\r\nColorR=10\r\n"}}, {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.ini.ini: is not read", "hides the second .ini",
+                   "what to do: rename it to Glowmarkers.ini\r"}},
+        CheckCase{"SettingsSavedAsText", {{L"scripts\\Glowmarkers.txt", "[Glowmarkers]\r\nColorR=10\r\n"},
+                                          {L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=1\r\n"}},
+                  {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.txt: is not read", "rename it to Glowmarkers.ini, in place of the Glowmarkers.ini there"}},
+        CheckCase{"SettingsWithTxtEndingBesideNoCopy", {{L"Glowmarkers.ini.txt", "[Glowmarkers]\r\nColorR=10\r\n"}}, {}, nullptr, 1,
+                  {"PROBLEM  Glowmarkers.ini.txt: is not read", "beside each copy: scripts\\Glowmarkers.ini",
+                   "make your changes in scripts\\Glowmarkers.ini"}},
+        // Values the plug-in loses without a sound: each line is named with what to write.
+        CheckCase{"ColonInPlaceOfEquals", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR : 255\r\n"}}, {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.ini, line 2: \"ColorR : 255\" has no '=' between the name and the value, so "
+                   "Glowmarkers reads the default 139 for ColorR",
+                   "what to do: write it as ColorR=255", "colour 139, 92, 246"}},
+        CheckCase{"SeveralSettingsOnOneLine", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=255 ColorG=0 ColorB=0\r\n"}}, {},
+                  nullptr, 1,
+                  {"line 2: \"ColorR=255 ColorG=0 ColorB=0\" holds several settings, but the settings reader takes one a line: "
+                   "Glowmarkers reads ColorR as 255, and ColorG, ColorB on this line are not read",
+                   "what to do: put each on a line of its own: ColorR=255, ColorG=0, ColorB=0", "colour 255, 92, 246"},
+                  {"ignores the rest"}},
+        // As WordPad saves it: the advice is plain text, not a line-by-line list.
+        CheckCase{"WordPadDocument",
+                  {{L"scripts\\Glowmarkers.ini",
+                    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+                    "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                    "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 [Glowmarkers]\\par\r\nEnabled=1\\par\r\nColorR=255\\par\r\n}\r\n"}},
+                  {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.ini: is a WordPad document (rich text)", "Plain text document",
+                   "colour 139, 92, 246"},
+                  {"line 3", "line 4", "before any section"}},
         CheckCase{"SettingsBesideNoCopy", {{L"Glowmarkers.ini", "[Glowmarkers]\r\nColorR=10\r\n"}}, {}, nullptr, 1,
                   {"PROBLEM  Glowmarkers.ini: is not read", "scripts\\Glowmarkers.ini"}},
         CheckCase{"KeyWithoutValueAndValueWithoutKey", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR\r\n=5\r\n"}}, {},
