@@ -35,6 +35,8 @@ struct Report {
   bool virtualised;  // Windows keeps the game's writes below the folder in the VirtualStore
   std::vector<std::string> gameLoads;    // the DLLs gta_sa.exe loads from its folder; empty when unknown
   std::vector<FoundLoader> loaders;      // the loaders that load plug-ins
+  // Loaders that their settings keep from loading plug-ins: a problem only when no other loads any.
+  std::vector<std::pair<std::wstring, std::wstring>> idleLoaders;  // the file, and why
   bool severalCopies;                    // more than one copy loads
   // The running game of the folder, when one was read: the copies it loaded (relative to the
   // game folder, in lower case), when it started, and where its reading and the rules disagree.
@@ -168,19 +170,62 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
             L"Loader as vorbisFile.dll or dinput8.dll)");
     return;
   }
-  loader.settings = ReadLoaderSettings(game, loader.kind, name);
-  std::wstring because;
-  if (!LoadsPlugins(loader.kind, loader.settings, &because)) {
-    Finding(report, name, L"an .asi loader that loads no plug-in: " + because,
-            L"set " + because.substr(0, because.find(L'=')) + L"=1" + because.substr(because.find(L" in ")));
+  if (loader.kind == LoaderKind::Classic && vorbis) {
+    // The loader loads it before anything else; when it cannot, it loads nothing.
+    ModuleFile hooked = ReadModuleFile(game + L"\\vorbisHooked.dll");
+    if (hooked.kind != ModuleKind::Dll32) {
+      Finding(report, L"vorbisHooked.dll",
+              WhyItCannotLoad(hooked) + L". The classic .asi loader in vorbisFile.dll loads this file, the game's own "
+                                        L"vorbisFile.dll, before anything else; as it cannot, the loader loads no plug-in "
+                                        L"and the game's audio calls go nowhere",
+              L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or "
+              L"use a loader that needs no other file (Ultimate ASI Loader as dinput8.dll)");
+      return;
+    }
+  }
+  loader.settings = ReadLoaderSettings(game, loader.kind, name, module);
+  SettingSource because;
+  std::wstring setting;
+  if (!LoadsPlugins(loader.kind, loader.settings, &because, &setting)) {
+    std::wstring where = because.file.empty() ? L"" : L" in " + because.file + (because.line > 0 ? L", line " + std::to_wstring(because.line) : L"");
+    report->idleLoaders.push_back({name, setting + where});
     return;
   }
   Ok(name, std::wstring(L"an .asi loader (it looks for *.asi files)") +
+               (loader.settings.version != 0 ? L", Ultimate ASI Loader " + VersionText(loader.settings.version) : L"") +
                (vorbis && vorbisHooked ? L", with the game's own file kept as vorbisHooked.dll" : L""));
   if ((loader.kind == LoaderKind::Ultimate || loader.kind == LoaderKind::UltimateOlder) && loader.settings.fromScriptsOnly)
     Note(name, L"loads plug-ins from scripts\\ and plugins\\ only, not from the game folder (LoadFromScriptsOnly=1 in " +
-                   loader.settings.fromScriptsOnlyFile + L")");
+                   loader.settings.fromScriptsOnlySource.file +
+                   (loader.settings.fromScriptsOnlySource.line > 0 ? L", line " + std::to_wstring(loader.settings.fromScriptsOnlySource.line) : L"") +
+                   L")");
   report->loaders.push_back(loader);
+}
+
+// A loader saved a second time by a browser, "dinput8 (1).dll": the game loads no DLL of that name.
+void CheckLoadersSavedTwice(Report* report) {
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((report->folder + L"\\* (*).dll").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring file = entry.cFileName;
+    size_t open = file.rfind(L" (");
+    if (open == std::wstring::npos || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    std::wstring meant = file.substr(0, open) + L".dll";
+    const wchar_t* name = nullptr;
+    for (int i = 0; i < LoaderNameCount; ++i)
+      if (Lower(meant) == Lower(LoaderNames[i])) name = LoaderNames[i];
+    if (name == nullptr || !IsLoader(ReadModuleFile(report->folder + L"\\" + file))) continue;
+    if (IsFile(report->folder + L"\\" + name) && IsLoader(ReadModuleFile(report->folder + L"\\" + name)))
+      Note(file, L"a second download of the .asi loader " + std::wstring(name) + L" (a browser adds \"" + file.substr(open + 1, file.size() - open - 5) +
+                     L"\"); the game never loads this name, and it changes nothing");
+    else
+      Finding(report, file,
+              L"an .asi loader saved under the name a browser gives a second download: the game loads " + std::wstring(name) +
+                  L", never \"" + file + L"\", so it loads nothing",
+              L"rename it to " + std::wstring(name));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
 }
 
 void CheckLoader(Report* report) {
@@ -199,6 +244,16 @@ void CheckLoader(Report* report) {
   int before = report->findings;
   for (int i = 0; i < LoaderNameCount; ++i)
     if (IsFile(game + L"\\" + LoaderNames[i])) CheckLoaderFile(report, LoaderNames[i], vorbisHooked);
+  for (const auto& idle : report->idleLoaders) {
+    if (!report->loaders.empty())
+      Note(idle.first, L"an .asi loader that loads no plug-in (" + idle.second + L"); " + report->loaders[0].name +
+                           L" loads them");
+    else
+      Finding(report, idle.first, L"an .asi loader that loads no plug-in: " + idle.second,
+              L"set " + idle.second.substr(0, idle.second.find(L'=')) + L"=1" +
+                  (idle.second.find(L" in ") != std::wstring::npos ? idle.second.substr(idle.second.find(L" in ")) : L""));
+  }
+  CheckLoadersSavedTwice(report);
   bool causeNamed = report->findings > before;
   // A loader in a folder of plug-ins: the game loads DLLs from its own folder only.
   std::vector<std::wstring> misplaced;
@@ -304,24 +359,6 @@ constexpr int DeepestMistake = 2;
 
 // Whether a loader of the folder loads .asi files from this folder (relative to the game
 // folder). With none found, the folders every loader searches.
-bool AnyLoaderSearches(const Report& report, const std::wstring& folder) {
-  if (report.loaders.empty()) return Searches(LoaderKind::Other, LoaderSettings{}, folder);
-  for (const FoundLoader& loader : report.loaders)
-    if (Searches(loader.kind, loader.settings, folder)) return true;
-  return false;
-}
-
-// A loader that searches the folder but passes over the file by its name: its settings' file.
-bool ExcludedByEveryLoader(const Report& report, const std::wstring& folder, const std::wstring& name) {
-  bool excluded = false;
-  for (const FoundLoader& loader : report.loaders) {
-    if (!Searches(loader.kind, loader.settings, folder)) continue;
-    if (!Excludes(loader.kind, loader.settings, folder, name)) return false;
-    excluded = true;
-  }
-  return excluded;
-}
-
 std::wstring WhereLoadersLook(const Report& report) {
   std::wstring text;
   for (const FoundLoader& loader : report.loaders)
@@ -341,13 +378,55 @@ bool NewerThanTheGame(const Report& report, const std::wstring& relative) {
          CompareFileTime(&data.ftCreationTime, &report.gameStarted) > 0;
 }
 
-// Whether the loaders' rules say the copy loads.
-bool WouldLoad(const Report& report, const Copy& copy, bool modloader) {
-  if (copy.underModloader) return modloader;
-  std::wstring folder = FolderOf(copy.relative);
-  if (!folder.empty()) folder.pop_back();
-  std::wstring name = copy.relative.substr(copy.relative.rfind(L'\\') + 1);
-  return AnyLoaderSearches(report, folder) && !ExcludedByEveryLoader(report, folder, name);
+std::wstring Where(const SettingSource& source) {
+  if (source.file.empty()) return L"";
+  return source.file + (source.line > 0 ? L", line " + std::to_wstring(source.line) : L"");
+}
+
+std::wstring FolderShown(const std::wstring& relative) {
+  std::wstring folder = FolderOf(relative);
+  return folder.empty() ? std::wstring(L"the game folder") : folder;
+}
+
+// What the folder's loaders do with one copy: its fate under the loader that does most with it
+// (loads it, takes it for another, or passes it over for a reason of its own), and that loader.
+struct CopyJudged {
+  CopyVerdict verdict;
+  const FoundLoader* loader;  // null with no loader found: the folders every loader searches
+};
+
+std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy>& found, bool modloader) {
+  std::vector<std::wstring> relatives;
+  for (const Copy& copy : found) relatives.push_back(copy.relative);
+  std::vector<CopyJudged> judged(found.size(), CopyJudged{{CopyFate::NotSearched, std::wstring::npos, {}, 0}, nullptr});
+  // Loads first, then the reasons that name a setting or another copy, then the folder.
+  auto rank = [](CopyFate fate) {
+    switch (fate) {
+      case CopyFate::Loads: return 5;
+      case CopyFate::Overloaded: return 4;
+      case CopyFate::SameName: return 3;
+      case CopyFate::FromVersion: return 2;
+      case CopyFate::Excluded: return 1;
+      case CopyFate::NotSearched: break;
+    }
+    return 0;
+  };
+  if (report.loaders.empty()) {
+    std::vector<CopyVerdict> verdicts = WhatItLoads(LoaderKind::Other, LoaderSettings{}, relatives);
+    for (size_t i = 0; i < found.size(); ++i) judged[i].verdict = verdicts[i];
+  }
+  for (const FoundLoader& loader : report.loaders) {
+    std::vector<CopyVerdict> verdicts = WhatItLoads(loader.kind, loader.settings, relatives);
+    for (size_t i = 0; i < found.size(); ++i)
+      if (judged[i].loader == nullptr || rank(verdicts[i].fate) > rank(judged[i].verdict.fate) ||
+          (verdicts[i].fate == CopyFate::NotSearched && judged[i].verdict.reach.setting.file.empty() &&
+           !verdicts[i].reach.setting.file.empty() && judged[i].verdict.fate == CopyFate::NotSearched))
+        judged[i] = {verdicts[i], &loader};
+  }
+  // Below modloader\, modloader loads the mods, when something loads modloader.
+  for (size_t i = 0; i < found.size(); ++i)
+    if (found[i].underModloader) judged[i].verdict.fate = modloader ? CopyFate::Loads : CopyFate::NotSearched;
+  return judged;
 }
 
 std::vector<Copy> CheckCopies(Report* report) {
@@ -357,44 +436,90 @@ std::vector<Copy> CheckCopies(Report* report) {
   for (const std::wstring& name : Subfolders(report->folder))
     if (Lower(name) != L"modloader") FindCopies(report, name, DeepestMistake - 1, false, &found);
   // Modloader loads the mods in the folders below it, not files beside it, and only when it is
-  // installed itself.
+  // installed itself: as modloader.asi where a loader looks, or in its own folder, which the
+  // newer loader loads by itself.
   for (const std::wstring& name : Subfolders(report->folder + L"\\modloader"))
     FindCopies(report, L"modloader\\" + name, DeepestFolder - 1, true, &found);
-  bool modloader = IsFile(report->folder + L"\\modloader.asi");
+  bool modloaderInFolder = IsFile(report->folder + L"\\modloader\\modloader.asi"), modloaderByLoader = false;
+  for (const FoundLoader& loader : report->loaders)
+    modloaderByLoader = modloaderByLoader || (modloaderInFolder && LoadsModloader(loader.kind, loader.settings));
+  bool modloader = IsFile(report->folder + L"\\modloader.asi") || modloaderByLoader;
+  std::vector<CopyJudged> judged = JudgeCopies(*report, found, modloader);
 
   std::vector<Copy> copies;
-  for (const Copy& copy : found) {
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Copy& copy = found[i];
+    const CopyVerdict& v = judged[i].verdict;
+    const FoundLoader* loader = judged[i].loader;
+    bool loads = v.fate == CopyFate::Loads;
     bool loaded = IsLoadedInTheRunningGame(*report, copy.relative);
-    if (loaded && !WouldLoad(*report, copy, modloader)) {
+    if (loaded && !loads && v.fate != CopyFate::SameName && v.fate != CopyFate::Overloaded) {
       // The rules below say it does not load; the running game has it.
       Note(copy.relative, L"loaded in the running game, although this check's reading of the folder says nothing loads it");
       report->rulesWrong.push_back(L"loaded, rules said not: " + copy.relative);
       copies.push_back(copy);
       continue;
     }
-    if (report->gameRead && !loaded && WouldLoad(*report, copy, modloader) && !NewerThanTheGame(*report, copy.relative))
+    if (report->gameRead && !loaded && loads && !NewerThanTheGame(*report, copy.relative))
       report->rulesWrong.push_back(L"not loaded, rules said loaded: " + copy.relative);
-    if (copy.underModloader && !modloader) {
-      Finding(report, copy.relative, L"nothing loads it: modloader is not installed (no modloader.asi in the game folder)",
-              L"install modloader, or move Glowmarkers.asi into the game folder or its scripts folder");
-      continue;
-    }
-    std::wstring folder = FolderOf(copy.relative);
-    if (!folder.empty()) folder.pop_back();
-    if (!copy.underModloader && !AnyLoaderSearches(*report, folder)) {
-      Finding(report, copy.relative,
-              L"no .asi loader here looks in " + (folder.empty() ? std::wstring(L"the game folder") : folder + L"\\") + L" (" +
-                  WhereLoadersLook(*report) + L"), so it does not load",
-              L"move it into scripts\\");
-      continue;
-    }
     std::wstring name = copy.relative.substr(copy.relative.rfind(L'\\') + 1);
-    if (!copy.underModloader && ExcludedByEveryLoader(*report, folder, name)) {
-      Finding(report, copy.relative, L"is not loaded: scripts\\gta_sa\\settings.ini names it under [excludes]",
-              L"delete the line " + name + L" below [excludes] in scripts\\gta_sa\\settings.ini");
-      continue;
+    switch (v.fate) {
+      case CopyFate::Loads:
+        copies.push_back(copy);
+        break;
+      case CopyFate::SameName:
+        Note(copy.relative,
+             L"not a second copy: the classic .asi loader loads plug-ins by their name, and Windows hands back the " +
+                 found[v.other].relative + L" it loaded first under that name");
+        break;
+      case CopyFate::Overloaded:
+        Note(copy.relative, L"taken from " + found[v.other].relative + L": " + loader->name +
+                                L" loads a file of the game folder from its update folder when one of that name stands there");
+        break;
+      case CopyFate::Excluded: {
+        // The loader passes a name over once: a copy of that name further on loads.
+        size_t instead = found.size();
+        for (size_t j = 0; j < found.size(); ++j)
+          if (j != i && judged[j].verdict.fate == CopyFate::Loads && Lower(found[j].relative.substr(found[j].relative.rfind(L'\\') + 1)) == Lower(name))
+            instead = j;
+        std::wstring what = L"is not loaded: scripts\\gta_sa\\settings.ini, line " + std::to_wstring(v.line) + L", names it under [excludes]";
+        if (instead < found.size())
+          Note(copy.relative, what + L", which passes a name over once: " + found[instead].relative + L" loads in its place");
+        else
+          Finding(report, copy.relative, what, L"delete the line " + name + L" below [excludes] in scripts\\gta_sa\\settings.ini");
+        break;
+      }
+      case CopyFate::FromVersion:
+        Finding(report, copy.relative,
+                loader->name + L" loads it only from Ultimate ASI Loader " + VersionText(v.reach.fromVersion) +
+                    L" on, which searches the folders right below scripts\\ and plugins\\; this " + loader->name +
+                    L" tells no version, and an older one does not load it",
+                L"move it into scripts\\ (every version loads it there)");
+        break;
+      case CopyFate::NotSearched:
+        if (copy.underModloader) {
+          Finding(report, copy.relative,
+                  L"nothing loads it: modloader is not installed (no modloader.asi in the game folder" +
+                      std::wstring(modloaderInFolder ? L", and no loader here loads modloader\\modloader.asi" : L"") + L")",
+                  L"install modloader, or move Glowmarkers.asi into the game folder or its scripts folder");
+        } else if (!v.reach.settingText.empty()) {
+          Finding(report, copy.relative,
+                  L"is not loaded: " + v.reach.settingText + L" in " + Where(v.reach.setting) + L" keeps " +
+                      (loader != nullptr ? loader->name : std::wstring(L"the loader")) + L" out of " + FolderShown(copy.relative) +
+                      L" (" + WhereLoadersLook(*report) + L")",
+                  L"move it into " +
+                      std::wstring(loader != nullptr && loader->kind == LoaderKind::Classic && loader->settings.classicExclusive == 0
+                                       ? L"scripts\\gta_sa\\"
+                                       : L"scripts\\") +
+                      L", or change that line");
+        } else {
+          Finding(report, copy.relative,
+                  L"no .asi loader here looks in " + (FolderOf(copy.relative).empty() ? std::wstring(L"the game folder") : FolderOf(copy.relative)) +
+                      L" (" + WhereLoadersLook(*report) + L"), so it does not load",
+                  L"move it into scripts\\");
+        }
+        break;
     }
-    copies.push_back(copy);
   }
   // Still in the zip the release comes in: a loader loads files, not what a zip holds.
   std::vector<std::wstring> zips;
@@ -415,9 +540,8 @@ std::vector<Copy> CheckCopies(Report* report) {
     return text;
   };
   if (copies.empty() && found.empty() && zips.empty()) {
-    Finding(report, L"Glowmarkers.asi",
-            L"no copy where .asi loaders look (the game folder, scripts\\, plugins\\, the folders below modloader\\)",
-            L"copy Glowmarkers.asi into the game folder or its scripts folder");
+    Finding(report, L"Glowmarkers.asi", L"no copy where .asi loaders look (" + WhereLoadersLook(*report) + L")",
+            L"copy Glowmarkers.asi into the game folder's scripts folder");
   } else if (copies.size() == 1) {
     Ok(copies[0].relative, L"the one copy: " + versionText(copies[0]));
   } else if (copies.size() > 1) {
@@ -425,8 +549,8 @@ std::vector<Copy> CheckCopies(Report* report) {
     for (const Copy& copy : copies) list += (list.empty() ? L"" : L", ") + copy.relative + L" (" + versionText(copy) + L")";
     Finding(report, L"Glowmarkers.asi",
             std::to_wstring(copies.size()) + L" copies: " + list +
-                L". Loaders load every .asi file, so all of them load, each with the Glowmarkers.ini beside it, and the "
-                L"settings you edit may not be the ones that show",
+                L". All of them load, each with the Glowmarkers.ini beside it, and the settings you edit may not be the "
+                L"ones that show",
             L"keep one copy and delete the others");
   }
   return copies;
@@ -762,7 +886,7 @@ int CheckGameFolder(const std::wstring& given) {
   }
   FindClose(find);
 
-  Report report = {folder, 0, L"", false, {}, {}, false, false, {}, {}, L"", {}};
+  Report report = {folder, 0, L"", false, {}, {}, {}, false, false, {}, {}, L"", {}};
   if (!HoldsAGame(folder)) {
     // No install advice for a folder that is not a game folder: name the one nearby.
     std::wstring nearby = GameFolderNear(folder);

@@ -2,7 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "check/file_bytes.h"
 #include "check/lower.h"
+#include "check/settings_lines.h"
+#include "check/settings_lint.h"
 
 const wchar_t* const LoaderNames[] = {
     L"vorbisFile.dll", L"dinput8.dll",  L"d3d8.dll",      L"d3d9.dll",      L"d3d10.dll",     L"d3d11.dll",
@@ -11,6 +17,191 @@ const wchar_t* const LoaderNames[] = {
     L"binkw32.dll",    L"bink2w32.dll", L"xinput1_1.dll", L"xinput1_2.dll", L"xinput1_3.dll", L"xinput1_4.dll",
     L"xinput9_1_0.dll", L"xinputuap.dll"};
 const int LoaderNameCount = sizeof LoaderNames / sizeof LoaderNames[0];
+
+namespace {
+
+// The versions from which the newer loader does what it does.
+const uint64_t RecursiveFrom = VersionNumber(7, 9, 0);      // LoadRecursively
+const uint64_t ExtraPluginsFrom = VersionNumber(8, 8, 0);   // LoadExtraPlugins
+const uint64_t UltimateFirst = VersionNumber(6, 9, 0);      // IsUltimateASILoader, the update folder
+
+// A settings file of a loader as the profile reader takes it, for the line of a key: the first
+// of it in the first section of that name.
+std::vector<Line> ReadIni(const std::wstring& path) {
+  std::string bytes;
+  uint64_t size = 0;
+  if (!ReadFileBytes(path, 1u << 20, &bytes, &size)) return {};
+  return Parse(DecodeSettingsText(bytes, EncodingOf(bytes)));
+}
+
+int LineOf(const std::vector<Line>& lines, const wchar_t* section, const wchar_t* key) {
+  int blocks = 0;
+  bool inFirst = false;
+  for (const Line& line : lines) {
+    if (line.kind == LineKind::Heading) {
+      bool named = Lower(line.section) == Lower(section);
+      inFirst = named && ++blocks == 1;
+    } else if (inFirst && line.kind == LineKind::Key && Lower(line.key) == Lower(key)) {
+      return line.number;
+    }
+  }
+  return 0;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The profile reader's value of a key, when the file gives one.
+bool IniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int* value) {
+  const int unset = -12345;
+  int read = static_cast<int>(GetPrivateProfileIntW(section, key, unset, path.c_str()));
+  if (read == unset) return false;
+  *value = read;
+  return true;
+}
+
+bool IniString(const std::wstring& path, const wchar_t* section, const wchar_t* key, std::wstring* value) {
+  wchar_t buffer[4096];
+  const wchar_t unset[] = L"\x01unset";
+  GetPrivateProfileStringW(section, key, unset, buffer, 4096, path.c_str());
+  if (wcscmp(buffer, unset) == 0) return false;
+  *value = buffer;
+  return true;
+}
+
+std::wstring TrimAll(const std::wstring& s) {
+  size_t first = s.find_first_not_of(L" \t\r\n");
+  if (first == std::wstring::npos) return L"";
+  return s.substr(first, s.find_last_not_of(L" \t\r\n") - first + 1);
+}
+
+// LoadExtraPlugins: paths apart by '|', blanks and quotes around each dropped, relative to the
+// loader's folder; in lower case, with forward slashes as back ones.
+std::vector<std::wstring> ExtraPlugins(const std::wstring& text, const std::wstring& gameFolder) {
+  std::vector<std::wstring> entries;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find(L'|', at);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring entry = TrimAll(text.substr(at, end - at));
+    if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') entry = entry.substr(1, entry.size() - 2);
+    for (wchar_t& c : entry)
+      if (c == L'/') c = L'\\';
+    while (entry.rfind(L".\\", 0) == 0) entry = entry.substr(2);
+    entry = Lower(entry);
+    std::wstring game = Lower(gameFolder) + L"\\";
+    if (entry.rfind(game, 0) == 0) entry = entry.substr(game.size());
+    if (!entry.empty()) entries.push_back(entry);
+    at = end + 1;
+  }
+  return entries;
+}
+
+void ReadNewerSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName, LoaderSettings* s) {
+  std::wstring stem = loaderName.substr(0, loaderName.rfind(L'.'));
+  // In the order the loader reads them: a later file's key wins.
+  std::vector<std::wstring> files = {stem + L".ini", L"global.ini", L"scripts\\global.ini", L"plugins\\global.ini"};
+  if (kind == LoaderKind::Ultimate) files.push_back(L"update\\global.ini");
+  std::wstring extra, update;
+  bool extraGiven = false, updateGiven = false;
+  for (const std::wstring& file : files) {
+    std::wstring path = gameFolder + L"\\" + file;
+    if (!Exists(path)) continue;
+    std::vector<Line> lines = ReadIni(path);
+    int value;
+    if (IniInt(path, L"GlobalSets", L"LoadPlugins", &value)) {
+      s->loadPlugins = value != 0;
+      s->loadPluginsSource = {file, LineOf(lines, L"GlobalSets", L"LoadPlugins")};
+    }
+    if (IniInt(path, L"GlobalSets", L"LoadFromScriptsOnly", &value)) {
+      s->fromScriptsOnly = value != 0;
+      s->fromScriptsOnlySource = {file, LineOf(lines, L"GlobalSets", L"LoadFromScriptsOnly")};
+    }
+    if (IniInt(path, L"GlobalSets", L"LoadRecursively", &value)) {
+      s->recursively = value != 0;
+      s->recursivelySource = {file, LineOf(lines, L"GlobalSets", L"LoadRecursively")};
+    }
+    if (IniInt(path, L"GlobalSets", L"DontLoadFromDllMain", &value)) s->loadsInDllMain = value == 0;
+    extraGiven = IniString(path, L"GlobalSets", L"LoadExtraPlugins", &extra) || extraGiven;
+    updateGiven = IniString(path, L"FileLoader", L"OverloadFromFolder", &update) || updateGiven;
+  }
+  if (extraGiven) s->extraPlugins = ExtraPlugins(extra, gameFolder);
+  if (kind != LoaderKind::Ultimate) s->updateFolder = L"";
+  if (!updateGiven && !Exists(gameFolder + L"\\" + s->updateFolder)) s->updateFolder = L"";
+  if (updateGiven && kind == LoaderKind::Ultimate) {
+    // Of several folders, the first that exists.
+    std::vector<std::wstring> folders = ExtraPlugins(update, gameFolder);
+    s->updateFolder = L"";
+    for (const std::wstring& folder : folders)
+      if (Exists(gameFolder + L"\\" + folder)) {
+        s->updateFolder = folder;
+        break;
+      }
+  }
+}
+
+// The classic loader's settings; it reads them relative to the game folder.
+void ReadClassicSettings(const std::wstring& gameFolder, LoaderSettings* s) {
+  const std::wstring global = L"scripts\\global.ini", exclusive = L"scripts\\gta_sa\\settings.ini";
+  int value;
+  if (IniInt(gameFolder + L"\\" + global, L"globalsets", L"loadplugins", &value)) {
+    s->classicGlobal = value != 0;
+    s->classicGlobalSource = {global, LineOf(ReadIni(gameFolder + L"\\" + global), L"globalsets", L"loadplugins")};
+  }
+  std::wstring path = gameFolder + L"\\" + exclusive;
+  if (IniInt(path, L"exclusivesets", L"loadplugins", &value)) {
+    s->classicExclusive = value;
+    s->classicExclusiveSource = {exclusive, LineOf(ReadIni(path), L"exclusivesets", L"loadplugins")};
+  }
+  // [excludes]: a file name a line, up to the end of the file, as 8-bit text read in text mode
+  // (each line without its line end, nothing else trimmed).
+  std::string bytes;
+  uint64_t size = 0;
+  if (!ReadFileBytes(path, 1u << 20, &bytes, &size)) return;
+  bool inExcludes = false;
+  int number = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+    ++number;
+    std::wstring wide(line.size(), L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), &wide[0], static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (inExcludes) {
+      if (!wide.empty() && wide[0] != L';') s->excluded.push_back({Lower(wide), number});
+    } else {
+      inExcludes = Lower(wide) == L"[excludes]";
+    }
+  }
+}
+
+std::wstring FolderOfCopy(const std::wstring& relative) {
+  size_t slash = relative.rfind(L'\\');
+  return slash == std::wstring::npos ? L"" : relative.substr(0, slash);
+}
+
+std::wstring NameOfCopy(const std::wstring& relative) { return relative.substr(relative.rfind(L'\\') + 1); }
+
+FolderReach Yes() { return {Reach::Yes, 0, {}, L""}; }
+FolderReach No(const SettingSource& setting = {}, const std::wstring& text = L"") { return {Reach::No, 0, setting, text}; }
+
+// Whether folder is top itself or one folder right below it.
+bool AtOrRightBelow(const std::wstring& folder, const std::wstring& top, bool* below) {
+  if (top.empty()) return false;
+  if (folder == top) {
+    *below = false;
+    return true;
+  }
+  if (folder.size() > top.size() + 1 && folder.compare(0, top.size() + 1, top + L"\\") == 0 &&
+      folder.find(L'\\', top.size() + 1) == std::wstring::npos) {
+    *below = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool IsLoader(const ModuleFile& module) { return module.looksForAsi && module.kind == ModuleKind::Dll32; }
 
@@ -23,8 +214,12 @@ LoaderKind KindOf(const ModuleFile& module) {
 
 bool GameLoads(const std::vector<std::string>& loads, const std::wstring& name) {
   if (loads.empty()) return true;
+  std::wstring wanted = Lower(name);
   for (const std::string& dll : loads)
-    if (Lower(std::wstring(dll.begin(), dll.end())) == Lower(name)) return true;
+    if (dll.size() == wanted.size() && std::equal(dll.begin(), dll.end(), wanted.begin(), [](char a, wchar_t b) {
+          return static_cast<wchar_t>(static_cast<unsigned char>(a)) == b;
+        }))
+      return true;
   return false;
 }
 
@@ -35,135 +230,148 @@ std::vector<std::wstring> NamesTheGameLoads(const std::vector<std::string>& load
   return names;
 }
 
-// The classic loader's settings; it reads them relative to the game folder.
-LoaderSettings ReadClassicSettings(const std::wstring& gameFolder) {
+LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName,
+                                  const ModuleFile& module) {
   LoaderSettings settings;
-  std::wstring global = gameFolder + L"\\scripts\\global.ini", exclusive = gameFolder + L"\\scripts\\gta_sa\\settings.ini";
-  settings.classicGlobal = GetPrivateProfileIntW(L"globalsets", L"loadplugins", 1, global.c_str()) != 0;
-  settings.classicExclusive = static_cast<int>(GetPrivateProfileIntW(L"exclusivesets", L"loadplugins", -1, exclusive.c_str()));
-  // [excludes]: a file name a line, up to the end of the file.
-  HANDLE file = CreateFileW(exclusive.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    char buffer[16384];
-    DWORD n = 0;
-    ReadFile(file, buffer, sizeof buffer, &n, nullptr);
-    CloseHandle(file);
-    std::string text(buffer, n);
-    bool inExcludes = false;
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(at, end - at);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      at = end + 1;
-      std::wstring wide(line.begin(), line.end());
-      if (inExcludes) {
-        if (!wide.empty() && wide[0] != L';') settings.excluded.push_back(Lower(wide));
-      } else {
-        inExcludes = Lower(wide) == L"[excludes]";
-      }
-    }
-  }
+  if (kind == LoaderKind::Classic) ReadClassicSettings(gameFolder, &settings);
+  if (kind == LoaderKind::Ultimate || kind == LoaderKind::UltimateOlder) ReadNewerSettings(gameFolder, kind, loaderName, &settings);
+  // Versions before 6.9 say 1.0.0.0 in their resource, whatever their release.
+  if (kind == LoaderKind::Ultimate && VersionNumber(module) >= UltimateFirst) settings.version = VersionNumber(module);
   return settings;
 }
 
-LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName) {
-  if (kind == LoaderKind::Classic) return ReadClassicSettings(gameFolder);
-  if (kind == LoaderKind::UltimateOlder) {
-    // The classic loader's settings, and scripts\global.ini's loadfromscriptsonly.
-    LoaderSettings settings = ReadClassicSettings(gameFolder);
-    std::wstring global = gameFolder + L"\\scripts\\global.ini";
-    settings.fromScriptsOnly = GetPrivateProfileIntW(L"globalsets", L"loadfromscriptsonly", 0, global.c_str()) != 0;
-    settings.fromScriptsOnlyFile = L"scripts\\global.ini";
-    return settings;
-  }
-  LoaderSettings settings;
-  if (kind != LoaderKind::Ultimate) return settings;
-  std::wstring stem = loaderName.substr(0, loaderName.rfind(L'.'));
-  // In the order the loader reads them: a later file's key wins.
-  const std::wstring files[] = {stem + L".ini", L"global.ini", L"scripts\\global.ini", L"plugins\\global.ini",
-                                L"update\\global.ini"};
-  for (const std::wstring& file : files) {
-    std::wstring path = gameFolder + L"\\" + file;
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-    const int unset = -12345;
-    int load = static_cast<int>(GetPrivateProfileIntW(L"GlobalSets", L"LoadPlugins", unset, path.c_str()));
-    int scriptsOnly = static_cast<int>(GetPrivateProfileIntW(L"GlobalSets", L"LoadFromScriptsOnly", unset, path.c_str()));
-    int recursively = static_cast<int>(GetPrivateProfileIntW(L"GlobalSets", L"LoadRecursively", unset, path.c_str()));
-    if (load != unset) {
-      settings.loadPlugins = load != 0;
-      settings.loadPluginsFile = file;
-    }
-    if (scriptsOnly != unset) {
-      settings.fromScriptsOnly = scriptsOnly != 0;
-      settings.fromScriptsOnlyFile = file;
-    }
-    if (recursively != unset) settings.recursively = recursively != 0;
-  }
-  return settings;
-}
-
-bool Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder) {
-  std::wstring f = Lower(folder);
-  size_t slash = f.find(L'\\');
-  std::wstring top = f.substr(0, slash), below = slash == std::wstring::npos ? L"" : f.substr(slash + 1);
-  bool oneBelow = !below.empty() && below.find(L'\\') == std::wstring::npos;
-  switch (kind) {
-    case LoaderKind::Classic:
-    case LoaderKind::UltimateOlder: {
-      bool older = kind == LoaderKind::UltimateOlder;
-      if (settings.classicExclusive == 0) return f == L"scripts\\gta_sa";
-      if (!settings.classicGlobal && settings.classicExclusive != 1) return false;
-      if (f.empty()) return !(older && settings.fromScriptsOnly);
-      return f == L"scripts" || f == L"scripts\\gta_sa" || (older && (f == L"plugins" || f == L"plugins\\gta_sa"));
-    }
-    case LoaderKind::Ultimate:
-      if (!settings.loadPlugins) return false;
-      if (f.empty()) return !settings.fromScriptsOnly;
-      return (top == L"scripts" || top == L"plugins") && (below.empty() || (oneBelow && settings.recursively));
-    case LoaderKind::Other:
-      break;
-  }
-  // A loader of no known kind: only the folders every known kind searches (a copy moved into
-  // scripts\ loads under any of them).
-  return f.empty() || f == L"scripts" || f == L"scripts\\gta_sa";
-}
-
-std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings) {
-  switch (kind) {
-    case LoaderKind::Classic:
-      return L"the game folder, scripts\\ and scripts\\gta_sa\\";
-    case LoaderKind::UltimateOlder:
-      return std::wstring(settings.fromScriptsOnly ? L"" : L"the game folder, ") +
-             L"scripts\\, scripts\\gta_sa\\, plugins\\ and plugins\\gta_sa\\";
-    case LoaderKind::Ultimate:
-      return std::wstring(settings.fromScriptsOnly ? L"" : L"the game folder, ") + L"scripts\\ and plugins\\" +
-             (settings.recursively ? L" and the folders right below them" : L"");
-    case LoaderKind::Other:
-      break;
-  }
-  return L"the game folder, scripts\\ and scripts\\gta_sa\\";
-}
-
-bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, std::wstring* because) {
-  if (kind == LoaderKind::Ultimate && !settings.loadPlugins) {
-    *because = L"LoadPlugins=0 in " + settings.loadPluginsFile;
+bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, SettingSource* because, std::wstring* setting) {
+  if ((kind == LoaderKind::Ultimate || kind == LoaderKind::UltimateOlder) && !settings.loadPlugins) {
+    *because = settings.loadPluginsSource;
+    *setting = L"LoadPlugins=0";
     return false;
   }
-  if ((kind == LoaderKind::Classic || kind == LoaderKind::UltimateOlder) && !settings.classicGlobal &&
-      settings.classicExclusive == -1) {
-    *because = L"loadplugins=0 in scripts\\global.ini";
+  if (kind == LoaderKind::Classic && !settings.classicGlobal && settings.classicExclusive == -1) {
+    *because = settings.classicGlobalSource;
+    *setting = L"loadplugins=0";
     return false;
   }
   return true;
 }
 
-bool Excludes(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder, const std::wstring& name) {
-  if (kind != LoaderKind::Classic && kind != LoaderKind::UltimateOlder) return false;
-  std::wstring f = Lower(folder);
-  // The executable's own folder's plug-ins are never excluded.
-  if (!f.empty() && f != L"scripts" && !(kind == LoaderKind::UltimateOlder && f == L"plugins")) return false;
-  for (const std::wstring& excluded : settings.excluded)
-    if (excluded == Lower(name)) return true;
-  return false;
+FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& given) {
+  std::wstring f = Lower(given);
+  bool below = false;
+  switch (kind) {
+    case LoaderKind::Classic:
+      if (settings.classicExclusive == 0)
+        return f == L"scripts\\gta_sa" ? Yes() : No(settings.classicExclusiveSource, L"loadplugins=0");
+      if (!settings.classicGlobal && settings.classicExclusive != 1) return No(settings.classicGlobalSource, L"loadplugins=0");
+      return f.empty() || f == L"scripts" || f == L"scripts\\gta_sa" ? Yes() : No();
+    case LoaderKind::UltimateOlder:
+      if (!settings.loadPlugins) return No(settings.loadPluginsSource, L"LoadPlugins=0");
+      if (f.empty()) return settings.fromScriptsOnly ? No(settings.fromScriptsOnlySource, L"LoadFromScriptsOnly=1") : Yes();
+      return f == L"scripts" || f == L"plugins" ? Yes() : No();
+    case LoaderKind::Ultimate: {
+      if (!settings.loadPlugins) return No(settings.loadPluginsSource, L"LoadPlugins=0");
+      if (f.empty()) return settings.fromScriptsOnly ? No(settings.fromScriptsOnlySource, L"LoadFromScriptsOnly=1") : Yes();
+      std::wstring update = settings.loadsInDllMain ? L"" : settings.updateFolder;
+      if (!AtOrRightBelow(f, L"scripts", &below) && !AtOrRightBelow(f, L"plugins", &below) && !AtOrRightBelow(f, update, &below))
+        return No();
+      if (!below) return Yes();
+      if (!settings.recursively) return No(settings.recursivelySource, L"LoadRecursively=0");
+      if (settings.version == 0) return {Reach::FromVersion, RecursiveFrom, {}, L""};
+      return settings.version >= RecursiveFrom ? Yes() : No();
+    }
+    case LoaderKind::Other:
+      break;
+  }
+  // A loader of no known kind: only the folders every known kind searches (a copy moved into
+  // scripts\ loads under any of them).
+  return f.empty() || f == L"scripts" ? Yes() : No();
+}
+
+std::wstring VersionText(uint64_t version) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%u.%u.%u", static_cast<unsigned>(version >> 32), static_cast<unsigned>(version >> 16 & 0xFFFF),
+           static_cast<unsigned>(version & 0xFFFF));
+  return text;
+}
+
+std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings) {
+  std::wstring own = settings.fromScriptsOnly ? L"" : L"the game folder, ";
+  switch (kind) {
+    case LoaderKind::Classic:
+      if (settings.classicExclusive == 0) return L"scripts\\gta_sa\\ only (loadplugins=0 in scripts\\gta_sa\\settings.ini)";
+      return L"the game folder, scripts\\ and scripts\\gta_sa\\";
+    case LoaderKind::UltimateOlder:
+      return own + L"scripts\\ and plugins\\";
+    case LoaderKind::Ultimate: {
+      std::wstring update = !settings.loadsInDllMain && !settings.updateFolder.empty() ? settings.updateFolder + L"\\" : L"";
+      std::wstring tops = update.empty() ? L"scripts\\ and plugins\\" : L"scripts\\, plugins\\ and " + update;
+      std::wstring below = !settings.recursively ? L""
+                           : settings.version == 0 ? L" and, from version 7.9.0 on, the folders right below them"
+                           : settings.version >= RecursiveFrom ? L" and the folders right below them"
+                                                               : L"";
+      return own + tops + below;
+    }
+    case LoaderKind::Other:
+      break;
+  }
+  return L"the game folder and scripts\\";
+}
+
+bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings) {
+  if (kind == LoaderKind::UltimateOlder) return settings.loadPlugins;
+  if (kind != LoaderKind::Ultimate || !settings.loadPlugins) return false;
+  // Before LoadExtraPlugins it loaded modloader by itself; since, by that setting's default.
+  if (settings.version != 0 && settings.version < ExtraPluginsFrom) return true;
+  for (const std::wstring& extra : settings.extraPlugins)
+    if (extra == L"modloader\\modloader.asi") return true;
+  return settings.version == 0;
+}
+
+std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies) {
+  std::vector<CopyVerdict> verdicts(copies.size(), CopyVerdict{CopyFate::NotSearched, std::wstring::npos, No(), 0});
+  for (size_t i = 0; i < copies.size(); ++i) {
+    verdicts[i].reach = Searches(kind, settings, FolderOfCopy(copies[i]));
+    if (verdicts[i].reach.reach == Reach::Yes) verdicts[i].fate = CopyFate::Loads;
+    if (verdicts[i].reach.reach == Reach::FromVersion) verdicts[i].fate = CopyFate::FromVersion;
+  }
+  if (kind == LoaderKind::Ultimate) {
+    bool extras = settings.loadPlugins && (settings.version == 0 || settings.version >= ExtraPluginsFrom);
+    std::wstring update = settings.loadsInDllMain ? L"" : settings.updateFolder;
+    for (size_t i = 0; i < copies.size(); ++i) {
+      for (const std::wstring& extra : settings.extraPlugins)
+        if (extras && Lower(copies[i]) == extra) verdicts[i].fate = CopyFate::Loads;
+      // A game folder's copy with a twin in the update folder is taken from there.
+      if (FolderOfCopy(copies[i]).empty() && !update.empty())
+        for (size_t j = 0; j < copies.size(); ++j)
+          if (Lower(copies[j]) == update + L"\\" + Lower(copies[i]) && verdicts[i].fate == CopyFate::Loads)
+            verdicts[i] = {CopyFate::Overloaded, j, verdicts[i].reach, 0};
+    }
+  }
+  if (kind == LoaderKind::Classic) {
+    // In the loader's order: the game folder and scripts\ with the excludes, then scripts\gta_sa\.
+    std::vector<std::pair<std::wstring, int>> excluded = settings.excluded;
+    std::vector<std::pair<std::wstring, size_t>> loaded;  // names, in lower case, and the copy
+    for (const wchar_t* folder : {L"", L"scripts", L"scripts\\gta_sa"}) {
+      bool excludes = wcscmp(folder, L"scripts\\gta_sa") != 0;
+      for (size_t i = 0; i < copies.size(); ++i) {
+        if (verdicts[i].fate != CopyFate::Loads || Lower(FolderOfCopy(copies[i])) != folder) continue;
+        std::wstring name = Lower(NameOfCopy(copies[i]));
+        bool passedOver = false;
+        for (size_t e = 0; excludes && e < excluded.size() && !passedOver; ++e)
+          if (excluded[e].first == name) {
+            verdicts[i] = {CopyFate::Excluded, std::wstring::npos, verdicts[i].reach, excluded[e].second};
+            excluded.erase(excluded.begin() + static_cast<std::ptrdiff_t>(e));
+            passedOver = true;
+          }
+        if (passedOver) continue;
+        for (const auto& before : loaded)
+          if (before.first == name) {
+            verdicts[i] = {CopyFate::SameName, before.second, verdicts[i].reach, 0};
+            passedOver = true;
+            break;
+          }
+        if (!passedOver) loaded.push_back({name, i});
+      }
+    }
+  }
+  return verdicts;
 }

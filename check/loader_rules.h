@@ -1,21 +1,35 @@
-// What the .asi loaders do, in one place: the names they stand under, how to tell the kinds
-// apart, which folders each kind searches for .asi files, and the settings of its own that stop
-// it or narrow it. The folder walk asks here and holds none of these rules itself.
+// What the .asi loaders do, in one place, as their public source has it: the names they stand
+// under, how to tell the kinds apart, which folders each kind searches for .asi files, which of
+// the copies found there it loads, and the settings of its own that stop it or narrow it. The
+// rules answer with facts (folders, the setting with its file and line, a version from which a
+// folder is searched); the report words them.
 //
-// Ultimate ASI Loader 6.9 and later (the newer one, any of its names): reads its settings from
-// <its name>.ini, global.ini, scripts\global.ini, plugins\global.ini and update\global.ini beside
-// it, a later file's key over an earlier one's; [GlobalSets] LoadPlugins=0 loads no plug-in,
-// LoadFromScriptsOnly=1 skips its own folder, LoadRecursively (on unless 0) takes the folders
-// right below scripts\ and plugins\ too. As vorbisFile.dll it carries the game's own code, so it
-// needs no other file. The classic loader (Silent's ASI Loader, 1.2 and 1.3) takes the place
-// of vorbisFile.dll, loads the game's own file, kept as vorbisHooked.dll, by name (without it
-// it loads nothing), and searches the game folder, scripts\ and scripts\gta_sa\ (the folder
-// named for the game's executable), as scripts\global.ini and scripts\gta_sa\settings.ini say.
-// Ultimate ASI Loader before 6.9 (UltimateOlder, told by the DLLs it stands in for) reads those
-// same files, with scripts\global.ini's loadfromscriptsonly, and searches plugins\ and
-// plugins\gta_sa\ as well; it looks in no other folder below them.
+// Ultimate ASI Loader 6.9 and later (Ultimate: it exports IsUltimateASILoader; its version
+// resource carries its version) reads <its name>.ini, global.ini, scripts\global.ini,
+// plugins\global.ini and update\global.ini beside it, a later file's key over an earlier one's.
+// [GlobalSets] LoadPlugins=0 loads no plug-in, LoadFromScriptsOnly=1 skips its own folder,
+// LoadRecursively (on unless 0, from 7.9.0 on) takes the folders right below scripts\,
+// plugins\ and the update folder too. LoadExtraPlugins (paths apart by '|', modloader\modloader.asi
+// by default) are loaded by path. [FileLoader] OverloadFromFolder names the update folder
+// ("update" by default), searched when it exists, unless DontLoadFromDllMain=0 has plug-ins load
+// inside its DllMain; a game folder's file with a twin there is taken from there. It loads every
+// copy by its full path.
+//
+// Before 6.9 (UltimateOlder: it stands in for DirectInput, DirectSound and WinINet at once, as
+// the versions from 2018 on do; their version resource says 1.0.0.0) it reads the same files but
+// update\global.ini, searches its own folder, scripts\ and plugins\, no folder below them, and
+// loads modloader\modloader.asi itself.
+//
+// The classic loader (Silent's ASI Loader, versions 1.2 to 1.4) takes the place of
+// vorbisFile.dll, loads the game's own file, kept as vorbisHooked.dll, by name (without it, or
+// when that file cannot load, it loads nothing), and searches the game folder, scripts\ and
+// scripts\gta_sa\ (the folder named for the game's executable), in that order, as
+// scripts\global.ini and scripts\gta_sa\settings.ini say. It loads each file by its bare name,
+// and Windows hands back a module of that name already loaded: of copies of one name only the
+// first loads. A name under [excludes] is passed over at its first match only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,34 +46,78 @@ extern const wchar_t* const LoaderNames[];
 extern const int LoaderNameCount;
 
 // Whether the game loads a DLL of that name from its folder, by the DLLs it is known to load
-// (its imports and the names it loads at run time). True for any name when that is not known
-// (a packed executable).
+// (its imports and the names it loads at run time, in lower case). True for any name when that
+// is not known (a packed executable).
 bool GameLoads(const std::vector<std::string>& loads, const std::wstring& name);
 // The loader names the game loads, in the order of LoaderNames.
 std::vector<std::wstring> NamesTheGameLoads(const std::vector<std::string>& loads);
 
-// A loader's own settings, and the file that set each when one did.
+// Where a setting that decides something stands: a file relative to the game folder and its
+// line (0 when the line is not known). Empty file: the setting's default.
+struct SettingSource {
+  std::wstring file;
+  int line = 0;
+};
+
+// A loader's own settings, and the file and line that set each when one did.
 struct LoaderSettings {
   // The newer loader's.
   bool loadPlugins = true;
   bool fromScriptsOnly = false;
   bool recursively = true;
-  std::wstring loadPluginsFile, fromScriptsOnlyFile;  // relative to the game folder
+  bool loadsInDllMain = false;            // DontLoadFromDllMain=0
+  std::wstring updateFolder = L"update";  // OverloadFromFolder, relative to the game folder
+  std::vector<std::wstring> extraPlugins = {L"modloader\\modloader.asi"};  // LoadExtraPlugins
+  SettingSource loadPluginsSource, fromScriptsOnlySource, recursivelySource;
+  // Its version from the version resource: VersionNumber(...), 0 when the resource tells none.
+  uint64_t version = 0;
   // The classic loader's: scripts\global.ini [globalsets] loadplugins, and scripts\gta_sa\settings.ini
   // [exclusivesets] loadplugins (1 loads all the same, 0 only scripts\gta_sa\, -1 not given)
-  // with the names its [excludes] keeps from the game folder and scripts\.
+  // with the names its [excludes] lists, in lower case, each with its line.
   bool classicGlobal = true;
   int classicExclusive = -1;
-  std::vector<std::wstring> excluded;  // in lower case
+  SettingSource classicGlobalSource, classicExclusiveSource;
+  std::vector<std::pair<std::wstring, int>> excluded;
 };
-LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName);
-// Whether a loader with these settings loads any plug-in, and, when not, the file that says so.
-bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, std::wstring* because);
-// Whether it passes over a file of this name in this folder although it searches the folder.
-bool Excludes(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder, const std::wstring& name);
+LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName,
+                                  const ModuleFile& module);
+// Whether a loader with these settings loads any plug-in, and, when not, the setting that says so.
+bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, SettingSource* because, std::wstring* setting);
 
-// Whether a loader of this kind (with these settings) loads .asi files from a folder, given
-// relative to the game folder ("" for the game folder itself, "scripts\\Mod").
-bool Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder);
+// Whether a loader of this kind loads .asi files from a folder, given relative to the game folder
+// ("" for the game folder itself, "scripts\\Mod"): not, yes, or only from a version on (when its
+// version is not known); with the setting that decides it when one does.
+enum class Reach { No, Yes, FromVersion };
+struct FolderReach {
+  Reach reach;
+  uint64_t fromVersion;  // for FromVersion
+  SettingSource setting;
+  std::wstring settingText;  // "LoadRecursively=0", when a setting decides
+};
+FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder);
 // The folders a loader of this kind searches, in a player's words.
 std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings);
+
+// What one loader does with each copy of the walk (paths relative to the game folder, in the
+// order the walk found them, which is the order of the folders' entries).
+enum class CopyFate {
+  Loads,
+  NotSearched,  // in a folder it does not search
+  FromVersion,  // in a folder it searches from a version on, and its version is not known
+  Excluded,     // named under the classic loader's [excludes]
+  SameName,     // a copy of the same name loaded before it: Windows hands that one back
+  Overloaded,   // a game folder's copy that the loader takes from the update folder instead
+};
+struct CopyVerdict {
+  CopyFate fate;
+  size_t other;          // SameName, Overloaded: the copy it is taken for (an index, or npos)
+  FolderReach reach;     // NotSearched, FromVersion
+  int line;              // Excluded: the line of settings.ini
+};
+std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies);
+
+// Whether a loader of this kind loads modloader (modloader\modloader.asi) by itself.
+bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings);
+
+// A version as players read it: 7.9.0.
+std::wstring VersionText(uint64_t version);

@@ -74,7 +74,7 @@ std::wstring VersionString(const std::string& bytes, size_t block, const wchar_t
 }  // namespace
 
 ModuleFile ReadModuleFile(const std::wstring& path) {
-  ModuleFile module = {ModuleKind::Unreadable, 0, L"", L"", false, false, false, false};
+  ModuleFile module = {ModuleKind::Unreadable, 0, L"", L"", false, false, false, false, {0, 0, 0, 0}};
   std::string bytes;
   if (!ReadFileBytes(path, LargestRead, &bytes, &module.size)) return module;
   module.looksForAsi = HoldsAsiPattern(bytes);
@@ -113,6 +113,18 @@ ModuleFile ReadModuleFile(const std::wstring& path) {
     size_t block = info - 6;  // length, value length and type stand before the key
     module.productName = VersionString(bytes, block, L"ProductName");
     module.productVersion = VersionString(bytes, block, L"ProductVersion");
+    // VS_FIXEDFILEINFO follows the key, aligned to four bytes: its signature, the structure's
+    // version, then the file version's high and low words.
+    size_t fixed = info + 2 * (wcslen(L"VS_VERSION_INFO") + 1);
+    fixed += (4 - (fixed - block) % 4) % 4;
+    uint32_t words[4] = {};
+    if (fixed + sizeof words <= bytes.size()) memcpy(words, &bytes[fixed], sizeof words);
+    if (words[0] == 0xFEEF04BD) {
+      module.fileVersion[0] = static_cast<uint16_t>(words[2] >> 16);
+      module.fileVersion[1] = static_cast<uint16_t>(words[2] & 0xFFFF);
+      module.fileVersion[2] = static_cast<uint16_t>(words[3] >> 16);
+      module.fileVersion[3] = static_cast<uint16_t>(words[3] & 0xFFFF);
+    }
   }
   return module;
 }

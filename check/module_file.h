@@ -29,6 +29,16 @@ struct ModuleFile {
   bool ultimateLoader;
   bool olderUltimateLoader;
   bool namesVorbisHooked;
+  // The version resource's fixed file version (major, minor, build, revision); all 0 without one.
+  uint16_t fileVersion[4];
 };
+
+// A file version as a number that orders versions: major, minor and build, 16 bits each.
+inline uint64_t VersionNumber(uint16_t major, uint16_t minor, uint16_t build) {
+  return uint64_t{major} << 32 | uint64_t{minor} << 16 | build;
+}
+inline uint64_t VersionNumber(const ModuleFile& module) {
+  return VersionNumber(module.fileVersion[0], module.fileVersion[1], module.fileVersion[2]);
+}
 
 ModuleFile ReadModuleFile(const std::wstring& path);

@@ -17,8 +17,10 @@ namespace {
 // A settings file is a few hundred bytes; of a larger one, this much is looked at.
 constexpr uint64_t LargestLookedAt = 4u << 20;
 
+}  // namespace
+
 // The file's text, to quote it as characters: 8-bit text in the code page the reader uses.
-std::wstring Decode(const std::string& bytes, Encoding encoding) {
+std::wstring DecodeSettingsText(const std::string& bytes, Encoding encoding) {
   if (IsUtf16(encoding)) return DecodeUtf16(bytes, encoding);
   UINT codePage = encoding == Encoding::Utf8Mark ? CP_UTF8 : CP_ACP;
   size_t skip = encoding == Encoding::Utf8Mark ? 3 : 0;
@@ -27,6 +29,8 @@ std::wstring Decode(const std::string& bytes, Encoding encoding) {
   if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), &text[0], n);
   return text;
 }
+
+namespace {
 
 size_t EditDistance(const std::wstring& a, const std::wstring& b) {
   std::vector<size_t> row(b.size() + 1);
@@ -483,7 +487,7 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
   bool fileSaid = false;
   for (FileRule rule : FileRules) fileSaid = fileSaid || rule(&lint);
   if (!fileSaid) {
-    std::vector<Line> lines = Parse(Decode(lint.bytes, lint.encoding));
+    std::vector<Line> lines = Parse(DecodeSettingsText(lint.bytes, lint.encoding));
     for (const Line& line : lines)
       for (LineRule rule : LineRules)
         if (rule(line, &lint)) break;

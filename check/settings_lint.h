@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/settings_lines.h"
 #include "plugin/settings.h"
 
 struct SettingsFinding {
@@ -24,6 +25,10 @@ struct SettingsLint {
 };
 
 SettingsLint LintSettingsFile(const std::wstring& path);
+
+// A settings file's bytes as text: UTF-16 of either order, or 8-bit text in the code page the
+// settings reader uses (UTF-8 after its mark).
+std::wstring DecodeSettingsText(const std::string& bytes, Encoding encoding);
 
 // A line's text as the report quotes it: at most about 60 characters.
 std::wstring QuoteLine(const std::wstring& text);

@@ -187,6 +187,9 @@ std::string OtherDll() { return Built(L"load_marker.dll"); }
 std::string ClassicLoader() { return Built(L"loader_stub_classic.dll"); }
 std::string UltimateLoader() { return Built(L"loader_stub_ultimate.dll"); }
 std::string OlderUltimateLoader() { return Built(L"loader_stub_ultimate_old.dll"); }
+// The newer loader as releases that carry their version: 7.8.0 and 9.7.2.
+std::string UltimateLoader78() { return Built(L"loader_stub_ultimate_7_8_0.dll"); }
+std::string UltimateLoader97() { return Built(L"loader_stub_ultimate_9_7_2.dll"); }
 std::string SixtyFourBitLoader() { return Built(L"loader_stub_64.dll"); }
 
 // A game folder that the check passes: the 1.0 US executable, the classic loader, one copy in
@@ -424,8 +427,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"global.ini", "[GlobalSets]\r\nLoadFromScriptsOnly=1\r\n"},
                    {L"Glowmarkers.asi", Plugin()}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
-                  {"note     dinput8.dll: loads plug-ins from scripts\\ and plugins\\ only, not from the game folder (LoadFromScriptsOnly=1 in global.ini)",
-                   "PROBLEM  Glowmarkers.asi: no .asi loader here looks in the game folder", "move it into scripts\\"}},
+                  {"note     dinput8.dll: loads plug-ins from scripts\\ and plugins\\ only, not from the game folder (LoadFromScriptsOnly=1 in global.ini, line 2)",
+                   "PROBLEM  Glowmarkers.asi: is not loaded: LoadFromScriptsOnly=1 in global.ini, line 2 keeps dinput8.dll out of the game folder",
+                   "move it into scripts\\"}},
+        // Each loader reads its own <name>.ini: one stopped there stops only itself.
+        CheckCase{"OneOfTwoLoadersStoppedByItsOwnIni",
+                  {{L"dinput8.dll", UltimateLoader()}, {L"dinput8.ini", "; mine\r\n[GlobalSets]\r\nLoadPlugins=0\r\n"}}, {}, nullptr, 0,
+                  {"note     dinput8.dll: an .asi loader that loads no plug-in (LoadPlugins=0 in dinput8.ini, line 3); vorbisFile.dll loads them",
+                   "ok       scripts\\Glowmarkers.asi: the one copy", "Everything looks right"}},
+        // A browser's name for a second download.
+        CheckCase{"LoaderSavedTwiceByABrowser", {{L"vorbisFile.dll", OtherDll()}, {L"dinput8 (1).dll", UltimateLoader()}}, {L"vorbisHooked.dll"},
+                  nullptr, 1,
+                  {"PROBLEM  dinput8 (1).dll: an .asi loader saved under the name a browser gives a second download: the game loads "
+                   "dinput8.dll, never \"dinput8 (1).dll\"",
+                   "what to do: rename it to dinput8.dll"},
+                  {"none found"}},
+        CheckCase{"LoaderSavedTwiceBesideTheFirst", {{L"dinput8.dll", UltimateLoader()}, {L"dinput8 (1).dll", UltimateLoader()}}, {}, nullptr, 0,
+                  {"note     dinput8 (1).dll: a second download of the .asi loader dinput8.dll", "Everything looks right"}},
         CheckCase{"LoaderInScripts", {{L"vorbisFile.dll", OtherDll()}, {L"scripts\\dinput8.dll", Loader()}}, {L"vorbisHooked.dll"},
                   nullptr, 1,
                   {"PROBLEM  scripts\\dinput8.dll: an .asi loader in a folder of plug-ins: the game loads it only from the game folder",
@@ -438,13 +456,53 @@ INSTANTIATE_TEST_SUITE_P(
                    "set loadplugins=1 in scripts\\global.ini"}},
         CheckCase{"ClassicLoaderOnlyItsOwnFolder",
                   {{L"vorbisFile.dll", ClassicLoader()}, {L"scripts\\gta_sa\\settings.ini", "[exclusivesets]\r\nloadplugins=0\r\n"}},
-                  {}, nullptr, 1, {"PROBLEM  scripts\\Glowmarkers.asi: no .asi loader here looks in scripts\\"}},
+                  {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.asi: is not loaded: loadplugins=0 in scripts\\gta_sa\\settings.ini, line 2 keeps "
+                   "vorbisFile.dll out of scripts\\",
+                   "vorbisFile.dll looks in scripts\\gta_sa\\ only", "what to do: move it into scripts\\gta_sa\\"},
+                  {"the game folder, scripts\\ and scripts\\gta_sa\\"}},
         CheckCase{"ClassicLoaderExcludesTheCopy",
                   {{L"vorbisFile.dll", ClassicLoader()},
                    {L"scripts\\gta_sa\\settings.ini", "[excludes]\r\nGlowmarkers.asi\r\nother.asi\r\n"}},
                   {}, nullptr, 1,
-                  {"PROBLEM  scripts\\Glowmarkers.asi: is not loaded: scripts\\gta_sa\\settings.ini names it under [excludes]",
+                  {"PROBLEM  scripts\\Glowmarkers.asi: is not loaded: scripts\\gta_sa\\settings.ini, line 2, names it under [excludes]",
                    "delete the line Glowmarkers.asi below [excludes]"}},
+        // It passes an excluded name over at its first match only, and loads a copy further on.
+        CheckCase{"ClassicLoaderExcludesANameOnce",
+                  {{L"vorbisFile.dll", ClassicLoader()}, {L"Glowmarkers.asi", Plugin()},
+                   {L"scripts\\gta_sa\\settings.ini", "[excludes]\r\nGLOWMARKERS.ASI\r\n"}},
+                  {}, nullptr, 0,
+                  {"note     Glowmarkers.asi: is not loaded: scripts\\gta_sa\\settings.ini, line 2, names it under [excludes], which "
+                   "passes a name over once: scripts\\Glowmarkers.asi loads in its place",
+                   "ok       scripts\\Glowmarkers.asi: the one copy"},
+                  {"2 copies"}},
+        // An accented name in [excludes] is the file's name, in the code page the loader reads it in.
+        CheckCase{"ClassicLoaderExcludesAnAccentedName",
+                  {{L"vorbisFile.dll", ClassicLoader()}, {L"scripts\\Gl\u00f6wmarkers.asi", Plugin()},
+                   {L"scripts\\gta_sa\\settings.ini", "[excludes]\r\nGl\xF6wmarkers.asi\r\n"}},
+                  {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  scripts\\Gl\xC3\xB6wmarkers.asi: is not loaded", "names it under [excludes]"}, {"the one copy"}},
+        // It loads each file by its bare name: of two copies of one name only the first loads.
+        CheckCase{"ClassicLoaderLoadsOneCopyOfAName", {{L"vorbisFile.dll", ClassicLoader()}, {L"Glowmarkers.asi", Plugin()}}, {}, nullptr, 0,
+                  {"note     scripts\\Glowmarkers.asi: not a second copy: the classic .asi loader loads plug-ins by their name, and "
+                   "Windows hands back the Glowmarkers.asi it loaded first under that name",
+                   "ok       Glowmarkers.asi: the one copy", "Everything looks right"},
+                  {"2 copies"}},
+        // Its first load is the game's own file: when that cannot load, nothing does.
+        CheckCase{"ClassicLoaderWithAnEmptyVorbisHooked", {{L"vorbisFile.dll", ClassicLoader()}, {L"vorbisHooked.dll", ""}}, {}, nullptr, 1,
+                  {"PROBLEM  vorbisHooked.dll: 0 bytes, no DLL at all. The classic .asi loader in vorbisFile.dll loads this file",
+                   "the loader loads no plug-in and the game's audio calls go nowhere"},
+                  {"Everything looks right"}},
+        CheckCase{"ClassicLoaderWith64BitVorbisHooked", {{L"vorbisFile.dll", ClassicLoader()}, {L"vorbisHooked.dll", SixtyFourBitLoader()}},
+                  {}, nullptr, 1, {"PROBLEM  vorbisHooked.dll: a 64-bit DLL"}},
+        CheckCase{"ClassicLoaderWithAWebPageAsVorbisHooked",
+                  {{L"vorbisFile.dll", ClassicLoader()}, {L"vorbisHooked.dll", "<!DOCTYPE html><html><body>Not Found</body></html>"}}, {},
+                  nullptr, 1, {"PROBLEM  vorbisHooked.dll: no Windows DLL at all"}},
+        // Where no copy stands, the report names the folders the loaders found here search, no others.
+        CheckCase{"NoCopyUnderTheClassicLoader", {{L"vorbisFile.dll", ClassicLoader()}}, {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  Glowmarkers.asi: no copy where .asi loaders look (vorbisFile.dll looks in the game folder, scripts\\ and "
+                   "scripts\\gta_sa\\)"},
+                  {"plugins"}},
         // Where each loader looks.
         CheckCase{"PluginsFolderUnderTheClassicLoader", {{L"vorbisFile.dll", ClassicLoader()}, {L"plugins\\Glowmarkers.asi", Plugin()}},
                   {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
@@ -453,41 +511,108 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ScriptsGtaSaUnderTheClassicLoader",
                   {{L"vorbisFile.dll", ClassicLoader()}, {L"scripts\\gta_sa\\Glowmarkers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"},
                   nullptr, 0, {"ok       scripts\\gta_sa\\Glowmarkers.asi: the one copy"}},
+        // The folders right below scripts\ and plugins\: from 7.9.0 on; a loader that tells no
+        // version is said as both.
         CheckCase{"FolderBelowScriptsUnderTheNewerLoader",
-                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"scripts\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"scripts\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
-                  {"ok       scripts\\Glowmarkers\\Glowmarkers.asi: the one copy"}},
+                  {"ok       dinput8.dll: an .asi loader (it looks for *.asi files), Ultimate ASI Loader 9.7.2",
+                   "ok       scripts\\Glowmarkers\\Glowmarkers.asi: the one copy"}},
+        CheckCase{"FolderBelowScriptsUnderTheNewerLoader78",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader78()}, {L"scripts\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers\\Glowmarkers.asi: no .asi loader here looks in scripts\\Glowmarkers\\ (dinput8.dll looks "
+                   "in the game folder, scripts\\ and plugins\\)",
+                   "move it into scripts\\"}},
+        CheckCase{"FolderBelowScriptsUnderANewerLoaderOfNoVersion",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"scripts\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers\\Glowmarkers.asi: dinput8.dll loads it only from Ultimate ASI Loader 7.9.0 on",
+                   "tells no version, and an older one does not load it", "move it into scripts\\ (every version loads it there)"}},
         CheckCase{"FolderBelowScriptsUnderTheNewerLoaderNotRecursive",
-                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"scripts\\Glowmarkers\\Glowmarkers.asi", Plugin()},
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"scripts\\Glowmarkers\\Glowmarkers.asi", Plugin()},
                    {L"scripts\\global.ini", "[GlobalSets]\r\nLoadRecursively=0\r\n"}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
-                  {"PROBLEM  scripts\\Glowmarkers\\Glowmarkers.asi: no .asi loader here looks in scripts\\Glowmarkers\\"}},
+                  {"PROBLEM  scripts\\Glowmarkers\\Glowmarkers.asi: is not loaded: LoadRecursively=0 in scripts\\global.ini, line 2 keeps "
+                   "dinput8.dll out of scripts\\Glowmarkers\\"}},
+        // Its update folder, by default update\, by OverloadFromFolder another; not when plug-ins
+        // load inside its DllMain. A game folder's copy with a twin there is that twin.
+        CheckCase{"UpdateFolderUnderTheNewerLoader",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"update\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
+                  {"ok       update\\Glowmarkers.asi: the one copy", "Everything looks right"}},
+        CheckCase{"UpdateFolderNamedBySetting",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mods\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[FileLoader]\r\nOverloadFromFolder=mods\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mods\\Glowmarkers.asi: the one copy"}},
+        CheckCase{"UpdateFolderWhenPluginsLoadInDllMain",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"update\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nDontLoadFromDllMain=0\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  update\\Glowmarkers.asi: no .asi loader here looks in update\\"}},
+        CheckCase{"GameFolderCopyWithATwinInUpdate",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"Glowmarkers.asi", Plugin()},
+                   {L"update\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
+                  {"note     Glowmarkers.asi: taken from update\\Glowmarkers.asi", "ok       update\\Glowmarkers.asi: the one copy"},
+                  {"2 copies"}},
+        // LoadExtraPlugins names files it loads by path.
+        CheckCase{"CopyNamedInLoadExtraPlugins",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins = other.asi | \"mymods\\Glowmarkers.asi\"\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mymods\\Glowmarkers.asi: the one copy"}},
+        // The newer loader loads modloader\modloader.asi itself: modloader is there.
+        CheckCase{"ModloaderLoadedByTheNewerLoader",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
+                  {"ok       modloader\\Glowmarkers\\Glowmarkers.asi: the one copy"}, {"install modloader"}},
+        CheckCase{"ModloaderInItsFolderUnderTheClassicLoader",
+                  {{L"vorbisFile.dll", ClassicLoader()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
+                  {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  modloader\\Glowmarkers\\Glowmarkers.asi: nothing loads it: modloader is not installed (no modloader.asi in "
+                   "the game folder, and no loader here loads modloader\\modloader.asi)"}},
         // A loader of no known kind: the folders that every kind searches.
         CheckCase{"ScriptsGtaSaUnderALoaderOfNoKnownKind", {{L"scripts\\gta_sa\\Glowmarkers.asi", Plugin()}},
-                  {L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       scripts\\gta_sa\\Glowmarkers.asi: the one copy"}},
+                  {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  scripts\\gta_sa\\Glowmarkers.asi: no .asi loader here looks in scripts\\gta_sa\\ (vorbisFile.dll looks in the "
+                   "game folder and scripts\\)",
+                   "move it into scripts\\"}},
         CheckCase{"PluginsFolderUnderALoaderOfNoKnownKind", {{L"plugins\\Glowmarkers.asi", Plugin()}},
                   {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  plugins\\Glowmarkers.asi: no .asi loader here looks in plugins\\", "move it into scripts\\"}},
-        // The newer loader before 6.9: plugins\ and the folders named for the game, no others.
+        // The newer loader from 2018 (it stands in for WinINet) to before 6.9: its own folder,
+        // scripts\\ and plugins\\, no folder below them, and modloader by itself.
         CheckCase{"PluginsFolderUnderTheOlderNewerLoader",
-                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", OlderUltimateLoader()}, {L"plugins\\gta_sa\\Glowmarkers.asi", Plugin()}},
-                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
-                  {"ok       plugins\\gta_sa\\Glowmarkers.asi: the one copy"}},
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", OlderUltimateLoader()}, {L"plugins\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       plugins\\Glowmarkers.asi: the one copy"}},
+        CheckCase{"ScriptsGtaSaUnderTheOlderNewerLoader",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", OlderUltimateLoader()}, {L"scripts\\gta_sa\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  scripts\\gta_sa\\Glowmarkers.asi: no .asi loader here looks in scripts\\gta_sa\\ (dinput8.dll looks in the "
+                   "game folder, scripts\\ and plugins\\)"}},
         CheckCase{"FolderBelowScriptsUnderTheOlderNewerLoader",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", OlderUltimateLoader()}, {L"scripts\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  scripts\\Glowmarkers\\Glowmarkers.asi: no .asi loader here looks in scripts\\Glowmarkers\\ (dinput8.dll looks in "
-                   "the game folder, scripts\\, scripts\\gta_sa\\, plugins\\ and plugins\\gta_sa\\)"}},
+                   "the game folder, scripts\\ and plugins\\)"}},
         CheckCase{"OlderNewerLoaderFromScriptsOnly",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", OlderUltimateLoader()},
                    {L"scripts\\global.ini", "[globalsets]\r\nloadfromscriptsonly=1\r\n"}, {L"Glowmarkers.asi", Plugin()}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
-                  {"(LoadFromScriptsOnly=1 in scripts\\global.ini)", "PROBLEM  Glowmarkers.asi: no .asi loader here looks in the game folder"}},
-        CheckCase{"OlderNewerLoaderExcludesFromPlugins",
+                  {"(LoadFromScriptsOnly=1 in scripts\\global.ini, line 2)",
+                   "PROBLEM  Glowmarkers.asi: is not loaded: LoadFromScriptsOnly=1 in scripts\\global.ini, line 2"}},
+        // The classic loader's settings.ini is none of its business.
+        CheckCase{"OlderNewerLoaderHasNoExcludes",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", OlderUltimateLoader()}, {L"plugins\\Glowmarkers.asi", Plugin()},
                    {L"scripts\\gta_sa\\settings.ini", "[excludes]\r\nGlowmarkers.asi\r\n"}},
-                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
-                  {"PROBLEM  plugins\\Glowmarkers.asi: is not loaded: scripts\\gta_sa\\settings.ini names it under [excludes]"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       plugins\\Glowmarkers.asi: the one copy"}},
+        CheckCase{"ModloaderLoadedByTheOlderNewerLoader",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", OlderUltimateLoader()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
+                  {"ok       modloader\\Glowmarkers\\Glowmarkers.asi: the one copy"}},
         // Copies where no loader looks.
         CheckCase{"CopyInModels", {{L"models\\Glowmarkers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  models\\Glowmarkers.asi: no .asi loader here looks in models\\", "move it into scripts\\"},
