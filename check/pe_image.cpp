@@ -117,7 +117,7 @@ PeImage ReadPe(const std::string& bytes) {
   if (file.NumberOfSections > 0 &&
       !At(bytes, optional + file.SizeOfOptionalHeader, image.sections.data(), file.NumberOfSections * sizeof(IMAGE_SECTION_HEADER)))
     return image;
-  image.why = L"it is cut short: its sections reach past the end of the file";
+  image.why = L"it is cut short: a download that did not finish, or a damaged file";
   for (const IMAGE_SECTION_HEADER& s : image.sections)
     if (uint64_t{s.PointerToRawData} + s.SizeOfRawData > bytes.size()) return image;
   image.shape = PeShape::Sound;

@@ -219,8 +219,8 @@ bool UnreadEncoding(Lint* lint) {
   bool marked = lint->bytes.compare(0, 2, "\xFE\xFF") == 0;
   lint->findings.Add(L"encoding", 0,
                      lint->encoding == Encoding::Utf16NoMark
-                         ? L"the file is UTF-16 text without a byte-order mark, which Windows' settings reader does not read: every setting takes its default"
-                         : L"the file is big-endian UTF-16 text, which Windows' settings reader does not read: every setting takes its default" +
+                         ? L"the file is saved as UTF-16 without the mark Notepad writes first, and Windows does not read such a file: every setting takes its default"
+                         : L"the file is saved as UTF-16 BE (so Notepad calls it), and Windows does not read such a file: every setting takes its default" +
                                std::wstring(marked ? lint->wineNote : L""),
                      L"save it in Notepad as ANSI or UTF-8");
   return true;
@@ -232,7 +232,7 @@ bool Document(Lint* lint) {
   if (lint->bytes.compare(0, 5, "{\\rtf") != 0) return false;
   lint->findings.Add(L"document", 0,
                      L"is a WordPad document (rich text), not the plain text Glowmarkers reads: its settings stand among "
-                     L"formatting codes, and the settings reader takes the codes for part of the lines",
+                     L"formatting codes, and Windows takes the codes for part of the lines",
                      L"open it in Notepad and save it there, or in WordPad choose Save as, Plain text document, and keep the name "
                      L"Glowmarkers.ini");
   return true;
@@ -248,10 +248,10 @@ bool HasNul(const Line& line) { return line.text.find(L'\0') != std::wstring::np
 bool MarkBeforeTheHeading(const Line& line, Lint* lint) {
   if (line.number == 1 && lint->encoding == Encoding::Utf8Mark && line.kind == LineKind::Heading && line.sectionIndex == 1)
     lint->findings.Add(L"mark", 1,
-                       std::wstring(L"the file starts with a UTF-8 byte-order mark right before [Glowmarkers]: Windows reads the mark as "
-                                    L"part of the heading, so that section is lost and its settings take their defaults") +
+                       std::wstring(L"the file is saved as \"UTF-8 with BOM\", which puts an invisible mark first, right before [Glowmarkers]: "
+                                    L"Windows reads the mark as part of the heading, so that section is lost and its settings take their defaults") +
                            lint->wineNote,
-                       L"save the file as ANSI or as UTF-8 without the mark, or put a comment line (; ...) first");
+                       L"save it in Notepad as UTF-8 (not UTF-8 with BOM) or ANSI, or put a comment line (; ...) first");
   return false;
 }
 
@@ -261,7 +261,7 @@ bool Heading(const Line& line, Lint* lint) {
   lint->headingSaid = line.sectionIndex == 0 && LooksLikeOurHeading(nul ? line.text : line.section);
   if (nul)
     lint->findings.Add(L"nul", line.number,
-                       QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; the settings reader "
+                       QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; Windows "
                            L"reads the heading only up to it, as the section [" + CutText(line.section) + L"]" +
                            (lint->headingSaid ? L", not [Glowmarkers], so the lines below it are not read" : L""),
                        L"delete the line and type it again: [Glowmarkers]");
@@ -299,7 +299,7 @@ bool Outside(const Line& line, Lint* lint) {
 bool ZeroByte(const Line& line, Lint* lint) {
   if (!HasNul(line)) return false;
   lint->findings.Add(L"nul", line.number,
-                     QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; the settings reader " +
+                     QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; Windows " +
                          (line.kind == LineKind::Key ? L"reads it as " + QuoteLine(line.key + L"=" + line.value)
                                                      : std::wstring(L"reads the line only up to it")),
                      L"delete the line and type it again");
@@ -388,7 +388,7 @@ void Value(const KeyLines& k, Lint* lint) {
   if (!k.found) {
     lint->findings.Add(L"unread", k.counts->number,
                        k.counts->value.empty() ? shown + L" has no value; Glowmarkers uses the default " + Number(k.key.fallback)
-                                               : shown + L" is not read by the settings reader; Glowmarkers uses the default " +
+                                               : shown + L" is not read by Windows; Glowmarkers uses the default " +
                                                      Number(k.key.fallback),
                        k.counts->value.empty() ? L"write a value, or delete the line" : k.advice);
     return;
@@ -407,19 +407,19 @@ void Value(const KeyLines& k, Lint* lint) {
       lines += L", " + setting;
     }
     lint->findings.Add(L"oneline", k.counts->number,
-                       shown + L" holds several settings, but the settings reader takes one a line: Glowmarkers reads " + name +
+                       shown + L" holds several settings, but Windows takes one a line: Glowmarkers reads " + name +
                            L" as " + Number(k.read) + L", and " + names + L" on this line are not read",
                        L"put each on a line of its own: " + lines);
     asMeant = true;
   } else if (!number && NumberThenWords(k.counts->value, &pasted) && pasted.number == k.read) {
     asMeant = true;
     lint->findings.Add(L"words", k.counts->number,
-                       shown + L": Glowmarkers reads " + Number(k.read) + L" and the settings reader ignores the rest (\"" +
+                       shown + L": Glowmarkers reads " + Number(k.read) + L" and Windows ignores the rest (\"" +
                            CutText(pasted.rest) + L"\")",
                        L"", true);
   } else if (number && !apparent.tooLong && apparent.number != k.read && apparent.leadingZeros) {
     lint->findings.Add(L"value", k.counts->number,
-                       shown + L" is longer than the settings reader reads of a value (it takes only the first characters), "
+                       shown + L" is longer than Windows reads of a value (it takes only the first characters), "
                                L"so Glowmarkers reads it as " + Number(k.read) + (off ? L", so Glowmarkers is off" : L""),
                        L"write it without the leading zeros: " + name + L"=" + Number(apparent.number));
   } else if (!asMeant) {
