@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <unordered_set>
 
 #include "check/file_bytes.h"
 #include "check/pe_image.h"
@@ -34,6 +36,29 @@ ExeSignatureResult Result(ExeSignature kind, const std::wstring& why, bool other
   return result;
 }
 
+// Whether a manifest's XML asks for an execution level: a requestedExecutionLevel element, of any
+// namespace prefix, outside comments; the manifest in UTF-8 or UTF-16 of either order.
+bool AsksForExecutionLevel(const std::string& manifest) {
+  std::string text;
+  bool wide = manifest.size() >= 2 && (manifest[0] == '\0' || manifest[1] == '\0' ||
+                                       (static_cast<uint8_t>(manifest[0]) == 0xFF && static_cast<uint8_t>(manifest[1]) == 0xFE) ||
+                                       (static_cast<uint8_t>(manifest[0]) == 0xFE && static_cast<uint8_t>(manifest[1]) == 0xFF));
+  for (size_t i = 0; i < manifest.size(); ++i)
+    if (!wide || manifest[i] != '\0') text += manifest[i];
+  for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", open)) {
+    size_t close = text.find("-->", open + 4);
+    text.erase(open, close == std::string::npos ? std::string::npos : close + 3 - open);
+  }
+  for (size_t at = text.find("requestedExecutionLevel"); at != std::string::npos; at = text.find("requestedExecutionLevel", at + 1)) {
+    size_t name = at;
+    while (name > 0 && (isalnum(static_cast<unsigned char>(text[name - 1])) || text[name - 1] == '_' || text[name - 1] == ':' ||
+                        text[name - 1] == '-' || text[name - 1] == '.'))
+      --name;
+    if (name > 0 && text[name - 1] == '<') return true;
+  }
+  return false;
+}
+
 ExeSignatureResult Broken(const wchar_t* why) { return Result(ExeSignature::Broken, std::wstring(L"damaged: ") + why); }
 
 }  // namespace
@@ -41,19 +66,29 @@ ExeSignatureResult Broken(const wchar_t* why) { return Result(ExeSignature::Brok
 ExeSignatureResult ReadExeSignature(const std::wstring& path) {
   std::string bytes;
   uint64_t size = 0;
-  if (!ReadFileBytes(path, LargestRead, &bytes, &size)) return Result(ExeSignature::Unreadable, L"it cannot be opened");
+  unsigned long error = 0;
+  if (!ReadFileBytes(path, LargestRead, &bytes, &size, &error)) {
+    ExeSignatureResult unreadable = Result(ExeSignature::Unreadable, ReadErrorText(error));
+    unreadable.error = error;
+    return unreadable;
+  }
   PeImage image = ReadPe(bytes);
+  // A header that names no processor is no program Windows starts.
+  if (image.shape == PeShape::Sound && image.machine == 0)
+    return Result(ExeSignature::Broken, L"not the game: its header names no processor, and Windows starts no such program", true);
   if (image.shape != PeShape::Sound && image.shape != PeShape::CutShort) return Broken(image.why);
   if (image.machine != 0 && (image.machine != IMAGE_FILE_MACHINE_I386 || (!image.pe32 && image.shape == PeShape::Sound)))
     return Result(ExeSignature::Broken, L"not the 32-bit game: a program for another processor (64-bit, say)", true);
   if (image.shape != PeShape::Sound) return Broken(image.why);
   ExeSignatureResult result = Result(ExeSignature::NotFound, L"");
   // A manifest that asks for an execution level turns Windows' file virtualisation off.
-  result.asksForExecutionLevel = Manifest(bytes, image).find("requestedExecutionLevel") != std::string::npos;
+  result.asksForExecutionLevel = AsksForExecutionLevel(Manifest(bytes, image));
   result.loads = ImportedDlls(bytes, image);
-  if (!result.loads.empty())
+  if (!result.loads.empty()) {
+    std::unordered_set<std::string> seen(result.loads.begin(), result.loads.end());
     for (const std::string& name : DllNamesHeld(bytes, image))
-      if (std::find(result.loads.begin(), result.loads.end(), name) == result.loads.end()) result.loads.push_back(name);
+      if (seen.insert(name).second) result.loads.push_back(name);
+  }
   ExeBytes exe = {&bytes, &image};
   if (HasSupportedBuildSignature(ReadExeWord, &exe)) result.kind = ExeSignature::UsBuild;
   return result;

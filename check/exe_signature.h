@@ -25,6 +25,7 @@ struct ExeSignatureResult {
   // table names and, with them, those it holds by name to load at run time. Empty when the
   // import table cannot be read (code unpacked at run time).
   std::vector<std::string> loads;
+  unsigned long error = 0;  // Unreadable: the system's error code
 };
 
 ExeSignatureResult ReadExeSignature(const std::wstring& path);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <cwctype>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct Report {
   FILETIME gameStarted;
   std::wstring loaderLoaded;  // the .asi loader module it loaded, with its version
   std::vector<std::wstring> rulesWrong;
+  // The walk of the folders: each file and folder once, by its volume and file index, whichever
+  // path reaches it, and no more of them than a game folder holds many times over.
+  std::set<std::pair<DWORD, uint64_t>> seen;
+  int entriesListed = 0, asiRead = 0, notPlugins = 0;
+  bool walkCut = false;
 };
 
 void Ok(const std::wstring& file, const std::wstring& what) { Out(L"ok       " + file + L": " + what); }
@@ -98,7 +104,12 @@ void CheckExecutable(Report* report) {
       Finding(report, file, exe.why, exe.other ? L"use the game's own 32-bit gta_sa.exe (1.0 US)" : L"reinstall or restore gta_sa.exe");
       break;
     case ExeSignature::Unreadable:
-      Finding(report, file, L"cannot be read: " + exe.why, L"close the game or whatever holds the file, and check again");
+      Finding(report, file, L"cannot be read: " + exe.why,
+              exe.error == ERROR_ACCESS_DENIED
+                  ? L"give your user the right to read gta_sa.exe (Properties, Security), or start the check as administrator"
+                  : exe.error == ERROR_SHARING_VIOLATION || exe.error == ERROR_LOCK_VIOLATION
+                        ? L"close the program that holds it (an installer, an antivirus scan, an editor), and check again"
+                        : L"check that the drive can be read, and check again");
       break;
   }
 }
@@ -281,6 +292,23 @@ void CheckLoader(Report* report) {
 
 // A folder tree is walked this deep at most: real mod trees are far shallower.
 constexpr int DeepestFolder = 8;
+// What the walk lists and reads at most: a game folder with its mods holds a small part of it.
+constexpr int MostEntriesListed = 20000;
+constexpr int MostAsiRead = 400;
+// Of files named Glowmarkers that are not the plug-in, this many are named one by one.
+constexpr int MostNotPluginsNamed = 10;
+
+// A file or folder by its volume and index: one file, whatever link or junction reaches it.
+bool FirstVisit(Report* report, const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) return true;
+  return report->seen.insert({info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow}).second;
+}
 
 // The names of the entries of folder that match pattern and pass keep(attributes, name).
 template <typename Keep>
@@ -329,8 +357,16 @@ std::wstring FolderOf(const std::wstring& relative) {
 void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, bool underModloader,
                 std::vector<Copy>* copies) {
   std::wstring folder = relative.empty() ? report->folder : report->folder + L"\\" + relative;
-  for (const std::wstring& name : AsiFiles(folder)) {
+  if (report->walkCut || !FirstVisit(report, folder)) return;
+  std::vector<std::wstring> asi = AsiFiles(folder);
+  report->entriesListed += static_cast<int>(asi.size()) + 1;
+  for (const std::wstring& name : asi) {
     std::wstring file = relative.empty() ? name : relative + L"\\" + name;
+    if (!FirstVisit(report, folder + L"\\" + name)) continue;
+    if (++report->asiRead > MostAsiRead || report->entriesListed > MostEntriesListed) {
+      report->walkCut = true;
+      return;
+    }
     ModuleFile module = ReadModuleFile(folder + L"\\" + name);
     if (module.kind == ModuleKind::Dll32 && module.productName == L"Glowmarkers") {
       copies->push_back({file, module.productVersion, underModloader});
@@ -347,11 +383,17 @@ void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, b
       case ModuleKind::Unreadable: what = L"cannot be read"; break;
       case ModuleKind::Dll32: what = L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"; break;
     }
-    Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
+    if (++report->notPlugins <= MostNotPluginsNamed)
+      Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
   }
   if (levelsBelow <= 0) return;
-  for (const std::wstring& name : Subfolders(folder))
+  std::vector<std::wstring> folders = Subfolders(folder);
+  report->entriesListed += static_cast<int>(folders.size());
+  for (const std::wstring& name : folders) {
+    if (report->entriesListed > MostEntriesListed) report->walkCut = true;
+    if (report->walkCut) return;
     FindCopies(report, relative + L"\\" + name, levelsBelow - 1, underModloader, copies);
+  }
 }
 
 // Where players put copies by mistake lies near the top: the game folder and two folders below.
@@ -444,6 +486,15 @@ std::vector<Copy> CheckCopies(Report* report) {
   for (const FoundLoader& loader : report->loaders)
     modloaderByLoader = modloaderByLoader || (modloaderInFolder && LoadsModloader(loader.kind, loader.settings));
   bool modloader = IsFile(report->folder + L"\\modloader.asi") || modloaderByLoader;
+  if (report->notPlugins > MostNotPluginsNamed)
+    Finding(report, L"Glowmarkers.asi",
+            std::to_wstring(report->notPlugins - MostNotPluginsNamed) + L" more files named Glowmarkers that are not the plug-in, "
+                                                                         L"like the ones above, are not listed",
+            L"delete them and download Glowmarkers.asi again");
+  if (report->walkCut)
+    Note(L"game folder", L"the walk of its folders stopped after " + std::to_wstring(report->entriesListed) + L" files and folders and " +
+                             std::to_wstring(report->asiRead) + L" .asi files: what lies beyond them was not looked at (" +
+                             std::to_wstring(found.size()) + L" copies found so far)");
   std::vector<CopyJudged> judged = JudgeCopies(*report, found, modloader);
 
   std::vector<Copy> copies;
@@ -546,7 +597,10 @@ std::vector<Copy> CheckCopies(Report* report) {
     Ok(copies[0].relative, L"the one copy: " + versionText(copies[0]));
   } else if (copies.size() > 1) {
     std::wstring list;
-    for (const Copy& copy : copies) list += (list.empty() ? L"" : L", ") + copy.relative + L" (" + versionText(copy) + L")";
+    const size_t listed = 10;
+    for (size_t i = 0; i < copies.size() && i < listed; ++i)
+      list += (list.empty() ? L"" : L", ") + copies[i].relative + L" (" + versionText(copies[i]) + L")";
+    if (copies.size() > listed) list += L" and " + std::to_wstring(copies.size() - listed) + L" more";
     Finding(report, L"Glowmarkers.asi",
             std::to_wstring(copies.size()) + L" copies: " + list +
                 L". All of them load, each with the Glowmarkers.ini beside it, and the settings you edit may not be the "
@@ -886,7 +940,7 @@ int CheckGameFolder(const std::wstring& given) {
   }
   FindClose(find);
 
-  Report report = {folder, 0, L"", false, {}, {}, {}, false, false, {}, {}, L"", {}};
+  Report report = {folder, 0, L"", false, {}, {}, {}, false, false, {}, {}, L"", {}, {}, 0, 0, 0, false};
   if (!HoldsAGame(folder)) {
     // No install advice for a folder that is not a game folder: name the one nearby.
     std::wstring nearby = GameFolderNear(folder);

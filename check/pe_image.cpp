@@ -1,5 +1,7 @@
 #include "check/pe_image.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <cstring>
 
@@ -53,7 +55,8 @@ bool NameCharacter(unsigned c) {
 }
 
 // The whole strings of `width` bytes a character (1 or 2) in [begin, end) that end in ".dll".
-void CollectDllNames(const std::string& bytes, size_t begin, size_t end, size_t width, std::vector<std::string>* names) {
+void CollectDllNames(const std::string& bytes, size_t begin, size_t end, size_t width, std::vector<std::string>* names,
+                     std::unordered_set<std::string>* seen) {
   const char suffix[] = ".dll";
   auto unit = [&](size_t at) {
     unsigned c = static_cast<uint8_t>(bytes[at]);
@@ -68,7 +71,7 @@ void CollectDllNames(const std::string& bytes, size_t begin, size_t end, size_t 
     if (start == at || (start >= begin + width && unit(start - width) != 0)) continue;
     std::string name;
     for (size_t i = start; i < at + 4 * width; i += width) name += static_cast<char>(AsciiLower(unit(i)));
-    if (std::find(names->begin(), names->end(), name) == names->end()) names->push_back(name);
+    if (seen->insert(name).second) names->push_back(name);
   }
 }
 
@@ -148,9 +151,10 @@ std::vector<std::string> ImportedDlls(const std::string& bytes, const PeImage& i
 
 std::vector<std::string> DllNamesHeld(const std::string& bytes, const PeImage& image) {
   std::vector<std::string> names;
+  std::unordered_set<std::string> seen;  // a set: an executable may hold many thousands of names
   for (const IMAGE_SECTION_HEADER& s : image.sections) {
     size_t begin = s.PointerToRawData, end = std::min<size_t>(bytes.size(), size_t{s.PointerToRawData} + s.SizeOfRawData);
-    for (size_t width = 1; width <= 2; ++width) CollectDllNames(bytes, begin, end, width, &names);
+    for (size_t width = 1; width <= 2; ++width) CollectDllNames(bytes, begin, end, width, &names, &seen);
   }
   return names;
 }

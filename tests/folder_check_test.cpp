@@ -397,6 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"gta_sa.exe", UsExecutableWithImports()}, {L"d3d8.dll", ""}}, {}, nullptr, 1,
                   {"PROBLEM  d3d8.dll: 0 bytes, no DLL at all, so it loads nothing"}, {"does not start"}},
         // The classic loader loads the game's own file by name; the newer one needs none.
+        // A header that names no processor is no program Windows starts.
+        CheckCase{"ExecutableForNoProcessor",
+                  {{L"gta_sa.exe", Executable({{0x1000, 0x400, CodeStarting(Bytes(GameCodeStartCommon))}}, 0)}}, {}, nullptr, 1,
+                  {"PROBLEM  gta_sa.exe: not the game: its header names no processor"}, {"GTA San Andreas 1.0 US, the build"}},
         CheckCase{"ClassicLoaderWithoutVorbisHooked", {{L"vorbisFile.dll", ClassicLoader()}}, {L"vorbisHooked.dll"}, nullptr, 1,
                   {"PROBLEM  vorbisFile.dll: the classic .asi loader", "vorbisHooked.dll is missing, so it loads no plug-in"},
                   {"ok       vorbisFile.dll"}},
@@ -1033,6 +1037,7 @@ struct ProgramFilesCase {
   unsigned long exitCode;
   std::vector<const char*> says;  // STORED stands for the VirtualStore copy's path
   std::vector<const char*> saysNot = {};
+  bool manifestInUtf16 = false;  // the manifest saved as UTF-16 with its mark
 };
 
 void PrintTo(const ProgramFilesCase& c, std::ostream* out) { *out << c.name; }
@@ -1063,7 +1068,14 @@ TEST_P(FolderCheckUnderProgramFiles, SaysWhichFileTheGameReads) {
   for (const std::wstring& folder : {game, stored.substr(0, stored.rfind(L'\\'))}) std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(game);
   MakeGoodGame(game);
-  if (c.manifest != nullptr) Write(game + L"\\gta_sa.exe", UsExecutableWithManifest(c.manifest));
+  if (c.manifest != nullptr) {
+    std::string manifest = c.manifest;
+    if (c.manifestInUtf16) {
+      manifest = "\xFF\xFE";
+      for (const char* p = c.manifest; *p; ++p) manifest += std::string(1, *p) + '\0';
+    }
+    Write(game + L"\\gta_sa.exe", UsExecutableWithManifest(manifest));
+  }
   if (c.gameFile != nullptr) Write(game + L"\\scripts\\Glowmarkers.ini", c.gameFile);
   if (c.storedFile != nullptr) Write(stored, c.storedFile);
   CheckRun run = Check(L"--check \"" + game + L"\"");
@@ -1101,6 +1113,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "<assembly><trustInfo><security><requestedPrivileges><requestedExecutionLevel level=\"asInvoker\"/>"
                          "</requestedPrivileges></security></trustInfo></assembly>",
                          Blue, Red, 0, {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore"}},
+        // The manifest is XML: a level inside a comment is no level; one in UTF-16 is one.
+        ProgramFilesCase{"ExecutionLevelOnlyInAComment", InProgramFiles,
+                         "<assembly><!-- <requestedExecutionLevel level=\"asInvoker\"/> --></assembly>", Blue, Red, 1,
+                         {"PROBLEM  scripts\\Glowmarkers.ini: is not the file the game reads", "colour 255, 0, 0"}},
+        ProgramFilesCase{"ExecutionLevelInAUtf16Manifest", InProgramFiles,
+                         "<assembly><trustInfo><security><requestedPrivileges><ms_asmv3:requestedExecutionLevel level=\"asInvoker\"/>"
+                         "</requestedPrivileges></security></trustInfo></assembly>",
+                         Blue, Red, 0, {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore"}, true},
         ProgramFilesCase{"ElsewhereWithAStrayCopy", nullptr, nullptr, Blue, Red, 0,
                          {"colour 0, 0, 255", "Everything looks right"}, {"VirtualStore", "Program Files"}},
         // A folder whose name only begins as Program Files' does is not virtualised.
@@ -1329,6 +1349,58 @@ TEST(SetFromTheCommandLine, ChangesTheFileTheGameReads) {
             std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find(".bak"), std::string::npos) << run.output;
+}
+
+// Each file once, whichever path reaches it: a second link to the same folder, and a link that
+// leads back up the tree, add no copy (by volume and file index, as Windows tells one file).
+TEST(FolderCheckOf, EachFileOnceThroughAnyLinks) {
+  std::wstring game = OwnFolder() + L"\\linked-twice\\game", outside = OwnFolder() + L"\\linked-twice\\outside";
+  for (const wchar_t* link : {L"\\modloader\\First", L"\\modloader\\Again"}) {
+    DWORD a = GetFileAttributesW((game + link).c_str());
+    ASSERT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) << "the build made no link; this test would show nothing";
+  }
+  MakeGoodGame(game);
+  std::filesystem::remove(game + L"\\scripts\\Glowmarkers.asi");
+  Write(game + L"\\modloader.asi", OtherDll());
+  Write(outside + L"\\Mod\\Glowmarkers.asi", Plugin());
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  std::filesystem::remove(outside + L"\\Mod\\Glowmarkers.asi");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("Glowmarkers.asi: the one copy"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("copies"), std::string::npos) << run.output;
+}
+
+// A folder built past the walk's bounds: the report names a few of a kind, says what was not
+// looked at, and stays short.
+TEST(FolderCheckOf, AFolderPastTheWalksBoundsGetsAShortReport) {
+  std::wstring game = FreshFolder(L"past-the-bounds");
+  MakeGoodGame(game);
+  for (int i = 0; i < 450; ++i) Write(game + L"\\scripts\\Glowmarkers-" + std::to_wstring(i) + L".asi", "");
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 1u) << run.output;
+  size_t named = 0;
+  for (size_t at = run.output.find("is not the Glowmarkers plug-in"); at != std::string::npos;
+       at = run.output.find("is not the Glowmarkers plug-in", at + 1))
+    ++named;
+  EXPECT_EQ(named, 10u) << run.output;
+  EXPECT_NE(run.output.find("more files named Glowmarkers that are not the plug-in"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("the walk of its folders stopped after"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("was not looked at"), std::string::npos) << run.output;
+  EXPECT_LT(run.output.size(), 6000u) << run.output;
+}
+
+// An executable held open without sharing cannot be read; the advice is to close what holds it,
+// not to give rights.
+TEST(FolderCheckOf, AnExecutableHeldOpenIsSaidSo) {
+  std::wstring game = FreshFolder(L"held-exe");
+  MakeGoodGame(game);
+  HANDLE held = CreateFileW((game + L"\\gta_sa.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  CloseHandle(held);
+  EXPECT_NE(run.output.find("PROBLEM  gta_sa.exe: cannot be read: another program holds it open"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("close the program that holds it"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("give your user the right"), std::string::npos) << run.output;
 }
 
 TEST(FolderCheckOf, BadArgumentsCannotBeChecked) {
