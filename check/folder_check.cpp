@@ -37,7 +37,11 @@ struct Report {
   std::vector<std::string> gameLoads;    // the DLLs gta_sa.exe loads from its folder; empty when unknown
   std::vector<FoundLoader> loaders;      // the loaders that load plug-ins
   // Loaders that their settings keep from loading plug-ins: a problem only when no other loads any.
-  std::vector<std::pair<std::wstring, std::wstring>> idleLoaders;  // the file, and why
+  struct IdleLoader {
+    std::wstring file, setting;  // "LoadPlugins=0"
+    SettingSource source;
+  };
+  std::vector<IdleLoader> idleLoaders;
   bool severalCopies;                    // more than one copy loads
   // The running game of the folder, when one was read: the copies it loaded (relative to the
   // game folder, in lower case), when it started, and where its reading and the rules disagree.
@@ -120,6 +124,12 @@ std::wstring List(const std::vector<std::wstring>& names) {
   return list;
 }
 
+// A setting's file and line, as the report names them.
+std::wstring Where(const SettingSource& source) {
+  if (source.file.empty()) return L"";
+  return source.file + (source.line > 0 ? L", line " + std::to_wstring(source.line) : L"");
+}
+
 // What a DLL that cannot be loaded is, in a player's words.
 std::wstring WhyItCannotLoad(const ModuleFile& module) {
   switch (module.kind) {
@@ -198,8 +208,7 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
   SettingSource because;
   std::wstring setting;
   if (!LoadsPlugins(loader.kind, loader.settings, &because, &setting)) {
-    std::wstring where = because.file.empty() ? L"" : L" in " + because.file + (because.line > 0 ? L", line " + std::to_wstring(because.line) : L"");
-    report->idleLoaders.push_back({name, setting + where});
+    report->idleLoaders.push_back({name, setting, because});
     return;
   }
   Ok(name, std::wstring(L"an .asi loader (it looks for *.asi files)") +
@@ -255,14 +264,14 @@ void CheckLoader(Report* report) {
   int before = report->findings;
   for (int i = 0; i < LoaderNameCount; ++i)
     if (IsFile(game + L"\\" + LoaderNames[i])) CheckLoaderFile(report, LoaderNames[i], vorbisHooked);
-  for (const auto& idle : report->idleLoaders) {
+  for (const Report::IdleLoader& idle : report->idleLoaders) {
+    std::wstring why = idle.setting + (idle.source.file.empty() ? L"" : L" in " + Where(idle.source));
+    std::wstring key = idle.setting.substr(0, idle.setting.find(L'='));
     if (!report->loaders.empty())
-      Note(idle.first, L"an .asi loader that loads no plug-in (" + idle.second + L"); " + report->loaders[0].name +
-                           L" loads them");
+      Note(idle.file, L"an .asi loader that loads no plug-in (" + why + L"); " + report->loaders[0].name + L" loads them");
     else
-      Finding(report, idle.first, L"an .asi loader that loads no plug-in: " + idle.second,
-              L"set " + idle.second.substr(0, idle.second.find(L'=')) + L"=1" +
-                  (idle.second.find(L" in ") != std::wstring::npos ? idle.second.substr(idle.second.find(L" in ")) : L""));
+      Finding(report, idle.file, L"an .asi loader that loads no plug-in: " + why,
+              L"set " + key + L"=1" + (idle.source.file.empty() ? L"" : L" in " + Where(idle.source)));
   }
   CheckLoadersSavedTwice(report);
   bool causeNamed = report->findings > before;
@@ -420,11 +429,6 @@ bool NewerThanTheGame(const Report& report, const std::wstring& relative) {
          CompareFileTime(&data.ftCreationTime, &report.gameStarted) > 0;
 }
 
-std::wstring Where(const SettingSource& source) {
-  if (source.file.empty()) return L"";
-  return source.file + (source.line > 0 ? L", line " + std::to_wstring(source.line) : L"");
-}
-
 std::wstring FolderShown(const std::wstring& relative) {
   std::wstring folder = FolderOf(relative);
   return folder.empty() ? std::wstring(L"the game folder") : folder;
@@ -440,7 +444,7 @@ struct CopyJudged {
 std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy>& found, bool modloader) {
   std::vector<std::wstring> relatives;
   for (const Copy& copy : found) relatives.push_back(copy.relative);
-  std::vector<CopyJudged> judged(found.size(), CopyJudged{{CopyFate::NotSearched, std::wstring::npos, {}, 0}, nullptr});
+  std::vector<CopyJudged> judged(found.size(), CopyJudged{{CopyFate::NotSearched, std::wstring::npos, {}, {}}, nullptr});
   // Loads first, then the reasons that name a setting or another copy, then the folder.
   auto rank = [](CopyFate fate) {
     switch (fate) {
@@ -533,11 +537,11 @@ std::vector<Copy> CheckCopies(Report* report) {
         for (size_t j = 0; j < found.size(); ++j)
           if (j != i && judged[j].verdict.fate == CopyFate::Loads && Lower(found[j].relative.substr(found[j].relative.rfind(L'\\') + 1)) == Lower(name))
             instead = j;
-        std::wstring what = L"is not loaded: scripts\\gta_sa\\settings.ini, line " + std::to_wstring(v.line) + L", names it under [excludes]";
+        std::wstring what = L"is not loaded: " + Where(v.setting) + L", names it under [excludes]";
         if (instead < found.size())
           Note(copy.relative, what + L", which passes a name over once: " + found[instead].relative + L" loads in its place");
         else
-          Finding(report, copy.relative, what, L"delete the line " + name + L" below [excludes] in scripts\\gta_sa\\settings.ini");
+          Finding(report, copy.relative, what, L"delete the line " + name + L" below [excludes] in " + v.setting.file);
         break;
       }
       case CopyFate::FromVersion:
@@ -704,7 +708,7 @@ void ReportSettings(Report* report, const std::wstring& file, const std::wstring
     std::wstring where = file + (f.line > 0 ? L", line " + std::to_wstring(f.line) : L"");
     if (f.note)
       Note(where, f.what);
-    else if (f.kind == L"off" && report->severalCopies)
+    else if (f.kind == SettingsFindingKind::Off && report->severalCopies)
       // The other copy draws; switched on, this one would draw every marker a second time.
       Finding(report, where,
               L"Enabled=0: this copy is off, and another copy loads and draws the markers",
@@ -790,7 +794,7 @@ std::wstring WhyALoadedCopyDrawsNothing(const Report& report, const RunningGame&
   SettingsLint lint = LintSettingsFile(path);
   if (!lint.settings.Enabled) {
     for (const SettingsFinding& f : lint.findings)
-      if (f.kind == L"off" && f.line > 0)
+      if (f.kind == SettingsFindingKind::Off && f.line > 0)
         return L"Enabled=0 in " + settings + L", line " + std::to_wstring(f.line) + (changed ? L" (changed since the game started)" : L"");
     return L"Enabled=0 in " + settings;
   }

@@ -147,31 +147,22 @@ void ReadClassicSettings(const std::wstring& gameFolder, LoaderSettings* s) {
     s->classicGlobalSource = {global, LineOf(ReadIni(gameFolder + L"\\" + global), L"globalsets", L"loadplugins")};
   }
   std::wstring path = gameFolder + L"\\" + exclusive;
+  s->excludesFile = exclusive;
   if (IniInt(path, L"exclusivesets", L"loadplugins", &value)) {
     s->classicExclusive = value;
     s->classicExclusiveSource = {exclusive, LineOf(ReadIni(path), L"exclusivesets", L"loadplugins")};
   }
-  // [excludes]: a file name a line, up to the end of the file, as 8-bit text read in text mode
-  // (each line without its line end, nothing else trimmed).
+  // [excludes]: a file name a line, up to the end of the file, as the loader reads 8-bit text
+  // (each line as it stands, nothing trimmed). UTF-16 it reads as bytes, where no line matches.
   std::string bytes;
   uint64_t size = 0;
-  if (!ReadFileBytes(path, 1u << 20, &bytes, &size)) return;
+  if (!ReadFileBytes(path, 1u << 20, &bytes, &size) || IsUtf16(EncodingOf(bytes))) return;
   bool inExcludes = false;
-  int number = 0;
-  for (size_t at = 0; at < bytes.size();) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    at = end + 1;
-    ++number;
-    std::wstring wide(line.size(), L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), &wide[0], static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  for (const Line& line : Parse(DecodeSettingsText(bytes, Encoding::Ansi))) {
     if (inExcludes) {
-      if (!wide.empty() && wide[0] != L';') s->excluded.push_back({Lower(wide), number});
+      if (!line.raw.empty() && line.raw[0] != L';') s->excluded.push_back({Lower(line.raw), line.number});
     } else {
-      inExcludes = Lower(wide) == L"[excludes]";
+      inExcludes = Lower(line.raw) == L"[excludes]";
     }
   }
 }
@@ -327,7 +318,7 @@ bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings) {
 }
 
 std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies) {
-  std::vector<CopyVerdict> verdicts(copies.size(), CopyVerdict{CopyFate::NotSearched, std::wstring::npos, No(), 0});
+  std::vector<CopyVerdict> verdicts(copies.size(), CopyVerdict{CopyFate::NotSearched, std::wstring::npos, No(), {}});
   for (size_t i = 0; i < copies.size(); ++i) {
     verdicts[i].reach = Searches(kind, settings, FolderOfCopy(copies[i]));
     if (verdicts[i].reach.reach == Reach::Yes) verdicts[i].fate = CopyFate::Loads;
@@ -343,7 +334,7 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
       if (FolderOfCopy(copies[i]).empty() && !update.empty())
         for (size_t j = 0; j < copies.size(); ++j)
           if (Lower(copies[j]) == update + L"\\" + Lower(copies[i]) && verdicts[i].fate == CopyFate::Loads)
-            verdicts[i] = {CopyFate::Overloaded, j, verdicts[i].reach, 0};
+            verdicts[i] = {CopyFate::Overloaded, j, verdicts[i].reach, {}};
     }
   }
   if (kind == LoaderKind::Classic) {
@@ -358,14 +349,14 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
         bool passedOver = false;
         for (size_t e = 0; excludes && e < excluded.size() && !passedOver; ++e)
           if (excluded[e].first == name) {
-            verdicts[i] = {CopyFate::Excluded, std::wstring::npos, verdicts[i].reach, excluded[e].second};
+            verdicts[i] = {CopyFate::Excluded, std::wstring::npos, verdicts[i].reach, {settings.excludesFile, excluded[e].second}};
             excluded.erase(excluded.begin() + static_cast<std::ptrdiff_t>(e));
             passedOver = true;
           }
         if (passedOver) continue;
         for (const auto& before : loaded)
           if (before.first == name) {
-            verdicts[i] = {CopyFate::SameName, before.second, verdicts[i].reach, 0};
+            verdicts[i] = {CopyFate::SameName, before.second, verdicts[i].reach, {}};
             passedOver = true;
             break;
           }

@@ -78,6 +78,7 @@ struct LoaderSettings {
   int classicExclusive = -1;
   SettingSource classicGlobalSource, classicExclusiveSource;
   std::vector<std::pair<std::wstring, int>> excluded;
+  std::wstring excludesFile;  // where they stand
 };
 LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName,
                                   const ModuleFile& module);
@@ -112,7 +113,7 @@ struct CopyVerdict {
   CopyFate fate;
   size_t other;          // SameName, Overloaded: the copy it is taken for (an index, or npos)
   FolderReach reach;     // NotSearched, FromVersion
-  int line;              // Excluded: the line of settings.ini
+  SettingSource setting; // Excluded: the file and line that name it
 };
 std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies);
 

@@ -58,7 +58,7 @@ std::vector<Line> Parse(const std::wstring& text) {
   for (int number = 1; at <= text.size(); ++number) {
     size_t end = text.find_first_of(L"\r\n", at);
     if (end == std::wstring::npos) end = text.size();
-    Line line = {number, LineKind::Blank, L"", 0, L"", L"", Trim(text.substr(at, end - at))};
+    Line line = {number, LineKind::Blank, L"", 0, L"", L"", Trim(text.substr(at, end - at)), text.substr(at, end - at)};
     // CR LF, LF or CR alone end a line.
     at = end + (end + 1 < text.size() && text[end] == L'\r' && text[end + 1] == L'\n' ? 2 : 1);
     const std::wstring& t = line.text;

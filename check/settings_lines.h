@@ -15,6 +15,7 @@ struct Line {
   int sectionIndex;         // which [Glowmarkers] section it stands in (1 for the first), 0 outside
   std::wstring key, value;  // for a key line
   std::wstring text;        // trimmed
+  std::wstring raw;         // as it stands, without its line end
 };
 
 // What the settings reader skips around names and values: blanks, tabs, vertical tabs, form

@@ -158,13 +158,39 @@ constexpr int MostOfAKind = 10;
 
 struct Findings {
   std::vector<SettingsFinding> list;
-  std::map<std::wstring, int> perKind;
-  void Add(const wchar_t* kind, int line, const std::wstring& what, const std::wstring& todo, bool note = false) {
+  std::map<SettingsFindingKind, int> perKind;
+  void Add(SettingsFindingKind kind, int line, const std::wstring& what, const std::wstring& todo, bool note = false) {
     if (++perKind[kind] <= MostOfAKind) list.push_back({line, what, todo, note, kind});
   }
 };
 
 }  // namespace
+
+const wchar_t* KindName(SettingsFindingKind kind) {
+  switch (kind) {
+    case SettingsFindingKind::Unreadable: return L"unreadable";
+    case SettingsFindingKind::Huge: return L"huge";
+    case SettingsFindingKind::Encoding: return L"encoding";
+    case SettingsFindingKind::Document: return L"document";
+    case SettingsFindingKind::Mark: return L"mark";
+    case SettingsFindingKind::ZeroByte: return L"nul";
+    case SettingsFindingKind::Heading: return L"heading";
+    case SettingsFindingKind::Outside: return L"outside";
+    case SettingsFindingKind::Bare: return L"bare";
+    case SettingsFindingKind::Nameless: return L"nameless";
+    case SettingsFindingKind::Unknown: return L"unknown";
+    case SettingsFindingKind::Later: return L"later";
+    case SettingsFindingKind::Twice: return L"twice";
+    case SettingsFindingKind::Unread: return L"unread";
+    case SettingsFindingKind::OneLine: return L"oneline";
+    case SettingsFindingKind::Words: return L"words";
+    case SettingsFindingKind::Value: return L"value";
+    case SettingsFindingKind::Off: return L"off";
+    case SettingsFindingKind::Range: return L"range";
+    case SettingsFindingKind::More: return L"more";
+  }
+  return L"";
+}
 
 std::wstring CutText(const std::wstring& text) {
   const size_t longest = 60;
@@ -195,7 +221,7 @@ struct Lint {
 bool Unreadable(Lint* lint) {
   if (lint->error == 0) return false;
   // The plug-in's reader cannot open it either: what it takes are the defaults.
-  lint->findings.Add(L"unreadable", 0,
+  lint->findings.Add(SettingsFindingKind::Unreadable, 0,
                      L"cannot be read: " + ReadErrorText(lint->error) +
                          L". Glowmarkers cannot read it either, so every setting takes its default",
                      lint->error == ERROR_ACCESS_DENIED
@@ -206,10 +232,12 @@ bool Unreadable(Lint* lint) {
 
 bool Huge(Lint* lint) {
   if (lint->size > LargestLookedAt)
-    lint->findings.Add(L"huge", 0,
+    lint->findings.Add(SettingsFindingKind::Huge, 0,
                        L"is " + Number(static_cast<long long>(lint->size)) +
                            L" bytes long, where a settings file has a few hundred: only its first " +
-                           Number(static_cast<long long>(LargestLookedAt)) + L" bytes are checked",
+                           Number(static_cast<long long>(LargestLookedAt)) +
+                           L" bytes are checked. Windows reads all of it each time Glowmarkers asks for a setting, at every "
+                           L"start of the game, and that takes Windows' time and memory, not this check's",
                        L"delete it: Glowmarkers writes a fresh one with the defaults at the next start");
   return false;
 }
@@ -217,7 +245,7 @@ bool Huge(Lint* lint) {
 bool UnreadEncoding(Lint* lint) {
   if (lint->encoding != Encoding::Utf16NoMark && lint->encoding != Encoding::Utf16BigEndian) return false;
   bool marked = lint->bytes.compare(0, 2, "\xFE\xFF") == 0;
-  lint->findings.Add(L"encoding", 0,
+  lint->findings.Add(SettingsFindingKind::Encoding, 0,
                      lint->encoding == Encoding::Utf16NoMark
                          ? L"the file is saved as UTF-16 without the mark Notepad writes first, and Windows does not read such a file: every setting takes its default"
                          : L"the file is saved as UTF-16 BE (so Notepad calls it), and Windows does not read such a file: every setting takes its default" +
@@ -230,7 +258,7 @@ bool UnreadEncoding(Lint* lint) {
 // lines is a setting.
 bool Document(Lint* lint) {
   if (lint->bytes.compare(0, 5, "{\\rtf") != 0) return false;
-  lint->findings.Add(L"document", 0,
+  lint->findings.Add(SettingsFindingKind::Document, 0,
                      L"is a WordPad document (rich text), not the plain text Glowmarkers reads: its settings stand among "
                      L"formatting codes, and Windows takes the codes for part of the lines",
                      L"open it in Notepad and save it there, or in WordPad choose Save as, Plain text document, and keep the name "
@@ -247,7 +275,7 @@ bool HasNul(const Line& line) { return line.text.find(L'\0') != std::wstring::np
 
 bool MarkBeforeTheHeading(const Line& line, Lint* lint) {
   if (line.number == 1 && lint->encoding == Encoding::Utf8Mark && line.kind == LineKind::Heading && line.sectionIndex == 1)
-    lint->findings.Add(L"mark", 1,
+    lint->findings.Add(SettingsFindingKind::Mark, 1,
                        std::wstring(L"the file is saved as \"UTF-8 with BOM\", which puts an invisible mark first, right before [Glowmarkers]: "
                                     L"Windows reads the mark as part of the heading, so that section is lost and its settings take their defaults") +
                            lint->wineNote,
@@ -260,13 +288,13 @@ bool Heading(const Line& line, Lint* lint) {
   bool nul = HasNul(line);
   lint->headingSaid = line.sectionIndex == 0 && LooksLikeOurHeading(nul ? line.text : line.section);
   if (nul)
-    lint->findings.Add(L"nul", line.number,
+    lint->findings.Add(SettingsFindingKind::ZeroByte, line.number,
                        QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; Windows "
                            L"reads the heading only up to it, as the section [" + CutText(line.section) + L"]" +
                            (lint->headingSaid ? L", not [Glowmarkers], so the lines below it are not read" : L""),
                        L"delete the line and type it again: [Glowmarkers]");
   else if (lint->headingSaid)
-    lint->findings.Add(L"heading", line.number,
+    lint->findings.Add(SettingsFindingKind::Heading, line.number,
                        QuoteLine(line.text) + L" is read as the section [" + CutText(line.section) +
                            L"] (a heading runs to the last ']' of its line), not [Glowmarkers], so the lines below it are not read",
                        L"write the heading alone on its line: [Glowmarkers]");
@@ -275,7 +303,7 @@ bool Heading(const Line& line, Lint* lint) {
 
 bool UnclosedHeading(const Line& line, Lint* lint) {
   if (line.kind != LineKind::Unclosed || !LooksLikeOurHeading(line.text)) return false;
-  lint->findings.Add(L"heading", line.number,
+  lint->findings.Add(SettingsFindingKind::Heading, line.number,
                      QuoteLine(line.text) + L" is no heading: it has no closing ']', so the lines below it are not in [Glowmarkers]",
                      L"write the heading as [Glowmarkers]");
   lint->headingSaid = true;
@@ -287,7 +315,7 @@ bool NoSetting(const Line& line, Lint*) { return line.kind != LineKind::Key && l
 bool Outside(const Line& line, Lint* lint) {
   if (line.sectionIndex != 0) return false;
   if (!lint->headingSaid)
-    lint->findings.Add(L"outside", line.number,
+    lint->findings.Add(SettingsFindingKind::Outside, line.number,
                        QuoteLine(line.text) + L" stands " +
                            (line.section.empty() ? L"before any section" : L"in section [" + CutText(line.section) + L"]") +
                            L", so Glowmarkers does not read it",
@@ -298,7 +326,7 @@ bool Outside(const Line& line, Lint* lint) {
 // Inside [Glowmarkers] a zero byte changes what Glowmarkers reads; a known key is still read.
 bool ZeroByte(const Line& line, Lint* lint) {
   if (!HasNul(line)) return false;
-  lint->findings.Add(L"nul", line.number,
+  lint->findings.Add(SettingsFindingKind::ZeroByte, line.number,
                      QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; Windows " +
                          (line.kind == LineKind::Key ? L"reads it as " + QuoteLine(line.key + L"=" + line.value)
                                                      : std::wstring(L"reads the line only up to it")),
@@ -324,7 +352,7 @@ bool Bare(const Line& line, Lint* lint) {
                                                                   : line.key.find_first_not_of(L": \t", end)));
   if (named >= 0 && !value.empty()) {
     std::wstring name = SettingKeys[named].name;
-    lint->findings.Add(L"bare", line.number,
+    lint->findings.Add(SettingsFindingKind::Bare, line.number,
                        QuoteLine(line.text) + L" has no '=' between the name and the value, so Glowmarkers reads the default " +
                            Number(SettingKeys[named].fallback) + L" for " + name,
                        L"write it as " + name + L"=" + CutText(value));
@@ -332,7 +360,7 @@ bool Bare(const Line& line, Lint* lint) {
   }
   int known = KeyIndex(line.key);
   if (known >= 0 || LikelySetting(line.key) != nullptr)
-    lint->findings.Add(L"bare", line.number, QuoteLine(line.text) + L" has no '=' and a value after it, so it sets nothing",
+    lint->findings.Add(SettingsFindingKind::Bare, line.number, QuoteLine(line.text) + L" has no '=' and a value after it, so it sets nothing",
                        L"write it as " + std::wstring(SettingKeys[known >= 0 ? known : KeyIndex(LikelySetting(line.key))].name) +
                            L"=VALUE, or delete the line");
   return true;
@@ -340,14 +368,14 @@ bool Bare(const Line& line, Lint* lint) {
 
 bool Nameless(const Line& line, Lint* lint) {
   if (!line.key.empty()) return false;
-  lint->findings.Add(L"nameless", line.number, QuoteLine(line.text) + L" has no setting's name before its '=', so it sets nothing",
+  lint->findings.Add(SettingsFindingKind::Nameless, line.number, QuoteLine(line.text) + L" has no setting's name before its '=', so it sets nothing",
                      L"write the name of a setting before the '=', or delete the line");
   return true;
 }
 
 bool Unknown(const Line& line, Lint* lint) {
   const wchar_t* meant = LikelySetting(line.key);
-  lint->findings.Add(L"unknown", line.number, QuoteLine(line.key) + L" is not a setting of Glowmarkers and does nothing",
+  lint->findings.Add(SettingsFindingKind::Unknown, line.number, QuoteLine(line.key) + L" is not a setting of Glowmarkers and does nothing",
                      meant != nullptr ? L"did you mean " + std::wstring(meant) + L"? Write " + meant + L" in its place"
                                       : L"delete it; the settings are Enabled, ShowRaceArrow, OverrideRedColor, ColorR, ColorG, ColorB");
   return true;
@@ -372,10 +400,10 @@ void OtherLines(const KeyLines& k, Lint* lint) {
   for (const Line* line : k.lines) {
     if (line == k.counts) continue;
     if (line->sectionIndex != 1)
-      lint->findings.Add(L"later", line->number, QuoteLine(line->text) + L" is not read: only the first [Glowmarkers] section counts",
+      lint->findings.Add(SettingsFindingKind::Later, line->number, QuoteLine(line->text) + L" is not read: only the first [Glowmarkers] section counts",
                          L"move it into the first [Glowmarkers] section");
     else
-      lint->findings.Add(L"twice", line->number,
+      lint->findings.Add(SettingsFindingKind::Twice, line->number,
                          std::wstring(k.key.name) + L" is given more than once; line " + Number(k.counts->number) +
                              L" counts and this one does nothing",
                          L"keep one " + std::wstring(k.key.name) + L" line");
@@ -386,7 +414,7 @@ void Value(const KeyLines& k, Lint* lint) {
   if (k.counts == nullptr) return;
   std::wstring shown = QuoteLine(k.counts->text), name = k.key.name;
   if (!k.found) {
-    lint->findings.Add(L"unread", k.counts->number,
+    lint->findings.Add(SettingsFindingKind::Unread, k.counts->number,
                        k.counts->value.empty() ? shown + L" has no value; Glowmarkers uses the default " + Number(k.key.fallback)
                                                : shown + L" is not read by Windows; Glowmarkers uses the default " +
                                                      Number(k.key.fallback),
@@ -406,36 +434,36 @@ void Value(const KeyLines& k, Lint* lint) {
       names += (names.empty() ? L"" : L", ") + setting.substr(0, setting.find(L'='));
       lines += L", " + setting;
     }
-    lint->findings.Add(L"oneline", k.counts->number,
+    lint->findings.Add(SettingsFindingKind::OneLine, k.counts->number,
                        shown + L" holds several settings, but Windows takes one a line: Glowmarkers reads " + name +
                            L" as " + Number(k.read) + L", and " + names + L" on this line are not read",
                        L"put each on a line of its own: " + lines);
     asMeant = true;
   } else if (!number && NumberThenWords(k.counts->value, &pasted) && pasted.number == k.read) {
     asMeant = true;
-    lint->findings.Add(L"words", k.counts->number,
+    lint->findings.Add(SettingsFindingKind::Words, k.counts->number,
                        shown + L": Glowmarkers reads " + Number(k.read) + L" and Windows ignores the rest (\"" +
                            CutText(pasted.rest) + L"\")",
                        L"", true);
   } else if (number && !apparent.tooLong && apparent.number != k.read && apparent.leadingZeros) {
-    lint->findings.Add(L"value", k.counts->number,
+    lint->findings.Add(SettingsFindingKind::Value, k.counts->number,
                        shown + L" is longer than Windows reads of a value (it takes only the first characters), "
                                L"so Glowmarkers reads it as " + Number(k.read) + (off ? L", so Glowmarkers is off" : L""),
                        L"write it without the leading zeros: " + name + L"=" + Number(apparent.number));
   } else if (!asMeant) {
     std::wstring why = !number ? L" is not a whole number" : apparent.tooLong ? L" does not fit in 32 bits" : L" is read otherwise than written";
-    lint->findings.Add(L"value", k.counts->number,
+    lint->findings.Add(SettingsFindingKind::Value, k.counts->number,
                        shown + why + L"; Glowmarkers reads it as " + Number(k.read) + (off ? L", so Glowmarkers is off" : L""),
                        k.advice);
   }
   if (asMeant && off)
-    lint->findings.Add(L"off", k.counts->number, L"Enabled=0: Glowmarkers is off here and the game draws its own markers",
+    lint->findings.Add(SettingsFindingKind::Off, k.counts->number, L"Enabled=0: Glowmarkers is off here and the game draws its own markers",
                        L"set Enabled=1");
 }
 
 void Range(const KeyLines& k, Lint* lint) {
   if (k.counts == nullptr || !k.found || k.key.level == nullptr || (k.read >= 0 && k.read <= 255)) return;
-  lint->findings.Add(L"range", k.counts->number,
+  lint->findings.Add(SettingsFindingKind::Range, k.counts->number,
                      QuoteLine(k.counts->text) + L" is outside 0..255; Glowmarkers uses " + Number(k.read < 0 ? 0 : 255),
                      L"write a value from 0 to 255");
 }
@@ -463,8 +491,8 @@ std::vector<SettingsFinding> Listed(Findings& findings) {
   for (const auto& kind : findings.perKind)
     if (kind.second > MostOfAKind)
       findings.list.push_back({INT_MAX, std::to_wstring(kind.second - MostOfAKind) + L" more lines like the ones above (" +
-                                            kind.first + L") are not listed",
-                               L"mend the lines above, then check again", false, L"more"});
+                                            KindName(kind.first) + L") are not listed",
+                               L"mend the lines above, then check again", false, SettingsFindingKind::More});
   std::vector<SettingsFinding> list = findings.list;
   std::stable_sort(list.begin(), list.end(), [](const SettingsFinding& a, const SettingsFinding& b) { return a.line < b.line; });
   for (SettingsFinding& f : list)

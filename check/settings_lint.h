@@ -11,12 +11,19 @@
 #include "check/settings_lines.h"
 #include "plugin/settings.h"
 
+// Which rule found a finding.
+enum class SettingsFindingKind {
+  Unreadable, Huge, Encoding, Document, Mark, ZeroByte, Heading, Outside, Bare, Nameless, Unknown, Later, Twice, Unread, OneLine, Words, Value, Off, Range, More
+};
+// The kind's name, as the report counts findings of one kind: "value", "off", ...
+const wchar_t* KindName(SettingsFindingKind kind);
+
 struct SettingsFinding {
   int line;           // 1-based; 0 for the file as a whole
   std::wstring what;  // what is wrong (or, for a note, worth knowing)
   std::wstring todo;  // what to do; empty for a note
   bool note = false;  // fine as it is: nothing to mend
-  std::wstring kind;  // which rule found it ("off", "value", ...)
+  SettingsFindingKind kind;
 };
 
 struct SettingsLint {
