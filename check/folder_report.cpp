@@ -1,0 +1,56 @@
+#include "check/folder_report.h"
+
+#include <algorithm>
+
+#include "check/console_text.h"
+#include "check/lower.h"
+
+void Out(const std::wstring& text) { PrintLine(text); }
+
+void Ok(const std::wstring& file, const std::wstring& what) { Out(L"ok       " + file + L": " + what); }
+void Note(const std::wstring& file, const std::wstring& what) { Out(L"note     " + file + L": " + what); }
+
+void Finding(Report* report, const std::wstring& file, const std::wstring& what, const std::wstring& todo) {
+  Out(L"PROBLEM  " + file + L": " + what);
+  Out(L"         what to do: " + todo);
+  if (report->findings++ == 0) report->firstTodo = todo;
+}
+
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+bool IsFile(const std::wstring& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+bool IsFolder(const std::wstring& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring List(const std::vector<std::wstring>& names) {
+  std::wstring list;
+  for (const std::wstring& name : names) list += (list.empty() ? L"" : L", ") + name;
+  return list;
+}
+
+std::wstring Where(const SettingSource& source) {
+  if (source.file.empty()) return L"";
+  return source.file + (source.line > 0 ? L", line " + std::to_wstring(source.line) : L"");
+}
+
+std::wstring FolderOf(const std::wstring& relative) {
+  size_t slash = relative.rfind(L'\\');
+  return slash == std::wstring::npos ? L"" : relative.substr(0, slash + 1);
+}
+
+std::wstring InGameFolder(const Report& report, const std::wstring& path) {
+  const std::wstring& game = report.folder;
+  if (path.size() > game.size() + 1 && Lower(path.substr(0, game.size())) == Lower(game) && path[game.size()] == L'\\')
+    return path.substr(game.size() + 1);
+  return path;
+}
+
+std::wstring FileName(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
+
+bool IsLoadedInTheRunningGame(const Report& report, const std::wstring& relative) {
+  return std::find(report.loadedCopies.begin(), report.loadedCopies.end(), Lower(relative)) != report.loadedCopies.end();
+}
