@@ -11,6 +11,7 @@ namespace {
 constexpr int DeepestFolder = 8;
 // What the walk lists and reads at most: a game folder with its mods holds a small part of it.
 constexpr int MostEntriesListed = 20000;
+constexpr DWORD LongestWalkMs = 4000;
 constexpr int MostAsiRead = 400;
 // Of files named Glowmarkers that are not the plug-in, this many are named one by one.
 constexpr int MostNotPluginsNamed = 10;
@@ -54,12 +55,32 @@ std::vector<std::wstring> Subfolders(const std::wstring& folder) {
 
 namespace {
 
-// The .asi files in folder. The pattern also matches longer endings (".asix") by their short
-// names.
-std::vector<std::wstring> AsiFiles(const std::wstring& folder) {
-  return EntriesOf(folder, L"*.asi", [](DWORD attributes, const std::wstring& name) {
-    return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > 4 && Lower(name.substr(name.size() - 4)) == L".asi";
-  });
+// One listing of a folder, as the walk takes it: its .asi files (by the long name's ending, as
+// loaders take them) and its folders. Every entry counts against the walk's bound, and so does
+// the time the walk has taken.
+struct Listing {
+  std::vector<std::wstring> asi, folders;
+};
+
+Listing ListFolder(Report* report, const std::wstring& folder) {
+  Listing listing;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return listing;
+  do {
+    if (++report->entriesListed > MostEntriesListed || GetTickCount() - report->walkStarted > LongestWalkMs) {
+      report->walkCut = true;
+      break;
+    }
+    std::wstring name = entry.cFileName;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (name != L"." && name != L"..") listing.folders.push_back(name);
+    } else if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == L".asi") {
+      listing.asi.push_back(name);
+    }
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return listing;
 }
 
 // Every .asi in folder (and in the folders levelsBelow levels under it) that is Glowmarkers by
@@ -68,12 +89,11 @@ void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, b
                 std::vector<Copy>* copies) {
   std::wstring folder = relative.empty() ? report->folder : report->folder + L"\\" + relative;
   if (report->walkCut || !FirstVisit(report, folder)) return;
-  std::vector<std::wstring> asi = AsiFiles(folder);
-  report->entriesListed += static_cast<int>(asi.size()) + 1;
-  for (const std::wstring& name : asi) {
+  Listing listing = ListFolder(report, folder);
+  for (const std::wstring& name : listing.asi) {
     std::wstring file = relative.empty() ? name : relative + L"\\" + name;
     if (!FirstVisit(report, folder + L"\\" + name)) continue;
-    if (++report->asiRead > MostAsiRead || report->entriesListed > MostEntriesListed) {
+    if (++report->asiRead > MostAsiRead) {
       report->walkCut = true;
       return;
     }
@@ -97,10 +117,7 @@ void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, b
       Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
   }
   if (levelsBelow <= 0) return;
-  std::vector<std::wstring> folders = Subfolders(folder);
-  report->entriesListed += static_cast<int>(folders.size());
-  for (const std::wstring& name : folders) {
-    if (report->entriesListed > MostEntriesListed) report->walkCut = true;
+  for (const std::wstring& name : listing.folders) {
     if (report->walkCut) return;
     FindCopies(report, relative + L"\\" + name, levelsBelow - 1, underModloader, copies);
   }
@@ -176,6 +193,7 @@ std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy
 
 std::vector<Copy> CheckCopies(Report* report) {
   std::vector<Copy> found;
+  report->walkStarted = GetTickCount();
   // Every copy near the top of the game folder, the folders no loader searches included.
   FindCopies(report, L"", 0, false, &found);
   for (const std::wstring& name : Subfolders(report->folder))
@@ -195,9 +213,11 @@ std::vector<Copy> CheckCopies(Report* report) {
                                                                          L"like the ones above, are not listed",
             L"delete them and download Glowmarkers.asi again");
   if (report->walkCut)
-    Note(L"game folder", L"the walk of its folders stopped after " + std::to_wstring(report->entriesListed) + L" files and folders and " +
-                             std::to_wstring(report->asiRead) + L" .asi files: what lies beyond them was not looked at (" +
-                             std::to_wstring(found.size()) + L" copies found so far)");
+    Note(L"game folder", L"the walk of its folders stopped at its bounds (" + std::to_wstring(report->entriesListed) +
+                             L" files and folders listed, " + std::to_wstring(report->asiRead) +
+                             L" .asi files read, at most " + std::to_wstring(LongestWalkMs / 1000) +
+                             L" seconds): what lies beyond was not looked at (" + std::to_wstring(found.size()) +
+                             L" copies found so far)");
   std::vector<CopyJudged> judged = JudgeCopies(*report, found, modloader);
 
   std::vector<Copy> copies;

@@ -73,7 +73,7 @@ int CheckGameFolder(const std::wstring& given) {
   }
   FindClose(find);
 
-  Report report = {folder, 0, L"", false, {}, {}, {}, false, false, {}, {}, L"", {}, {}, 0, 0, 0, false};
+  Report report = {folder, 0, L"", false, {}, {}, {}, false, false, {}, {}, L"", {}, {}, 0, 0, 0, false, 0};
   if (!HoldsAGame(folder)) {
     // No install advice for a folder that is not a game folder: name the one nearby.
     std::wstring nearby = GameFolderNear(folder);

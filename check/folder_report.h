@@ -45,6 +45,7 @@ struct Report {
   std::set<std::pair<DWORD, uint64_t>> seen;
   int entriesListed = 0, asiRead = 0, notPlugins = 0;
   bool walkCut = false;
+  DWORD walkStarted = 0;
 };
 
 // A copy of Glowmarkers that the walk found.
