@@ -265,9 +265,10 @@ std::vector<Copy> CheckCopies(Report* report) {
       }
       case CopyFate::FromVersion:
         Finding(report, copy.relative,
-                loader->name + L" loads it only from Ultimate ASI Loader " + VersionText(v.reach.fromVersion) +
-                    L" on, which searches the folders right below scripts\\ and plugins\\; this " + loader->name +
-                    L" tells no version, and an older one does not load it",
+                loader->name + L" loads it only from Ultimate ASI Loader " + VersionText(v.reach.fromVersion) + L" on, " +
+                    (v.reach.byExtraPlugins ? L"which loads what LoadExtraPlugins names"
+                                            : L"which searches the folders right below scripts\\ and plugins\\") +
+                    L"; this " + loader->name + L" tells no version, and an older one does not load it",
                 L"move it into scripts\\ (every version loads it there)");
         break;
       case CopyFate::NotSearched:

@@ -174,8 +174,8 @@ std::wstring FolderOfCopy(const std::wstring& relative) {
 
 std::wstring NameOfCopy(const std::wstring& relative) { return relative.substr(relative.rfind(L'\\') + 1); }
 
-FolderReach Yes() { return {Reach::Yes, 0, {}, L""}; }
-FolderReach No(const SettingSource& setting = {}, const std::wstring& text = L"") { return {Reach::No, 0, setting, text}; }
+FolderReach Yes() { return {Reach::Yes, 0, false, {}, L""}; }
+FolderReach No(const SettingSource& setting = {}, const std::wstring& text = L"") { return {Reach::No, 0, false, setting, text}; }
 
 // Whether folder is top itself or one folder right below it.
 bool AtOrRightBelow(const std::wstring& folder, const std::wstring& top, bool* below) {
@@ -266,7 +266,7 @@ FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std:
         return No();
       if (!below) return Yes();
       if (!settings.recursively) return No(settings.recursivelySource, L"LoadRecursively=0");
-      if (settings.version == 0) return {Reach::FromVersion, RecursiveFrom, {}, L""};
+      if (settings.version == 0) return {Reach::FromVersion, RecursiveFrom, false, {}, L""};
       return settings.version >= RecursiveFrom ? Yes() : No();
     }
     case LoaderKind::Other:
@@ -325,11 +325,14 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
     if (verdicts[i].reach.reach == Reach::FromVersion) verdicts[i].fate = CopyFate::FromVersion;
   }
   if (kind == LoaderKind::Ultimate) {
-    bool extras = settings.loadPlugins && (settings.version == 0 || settings.version >= ExtraPluginsFrom);
     std::wstring update = settings.loadsInDllMain ? L"" : settings.updateFolder;
     for (size_t i = 0; i < copies.size(); ++i) {
+      // LoadExtraPlugins came with 8.8.0: of a loader that tells no version, only from then on.
       for (const std::wstring& extra : settings.extraPlugins)
-        if (extras && Lower(copies[i]) == extra) verdicts[i].fate = CopyFate::Loads;
+        if (settings.loadPlugins && Lower(copies[i]) == extra && verdicts[i].fate != CopyFate::Loads) {
+          if (settings.version >= ExtraPluginsFrom) verdicts[i].fate = CopyFate::Loads;
+          if (settings.version == 0) verdicts[i] = {CopyFate::FromVersion, std::wstring::npos, {Reach::FromVersion, ExtraPluginsFrom, true, {}, L""}, {}};
+        }
       // A game folder's copy with a twin in the update folder is taken from there.
       if (FolderOfCopy(copies[i]).empty() && !update.empty())
         for (size_t j = 0; j < copies.size(); ++j)

@@ -92,6 +92,7 @@ enum class Reach { No, Yes, FromVersion };
 struct FolderReach {
   Reach reach;
   uint64_t fromVersion;  // for FromVersion
+  bool byExtraPlugins;   // FromVersion: it loads the copy as LoadExtraPlugins names it, not by its folder
   SettingSource setting;
   std::wstring settingText;  // "LoadRecursively=0", when a setting decides
 };

@@ -565,6 +565,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
                    {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins = other.asi | \"mymods\\Glowmarkers.asi\"\r\n"}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mymods\\Glowmarkers.asi: the one copy"}},
+        // LoadExtraPlugins came with 8.8.0.
+        CheckCase{"CopyNamedInLoadExtraPluginsOfALoaderOfNoVersion",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"mymods\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=mymods\\Glowmarkers.asi\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  mymods\\Glowmarkers.asi: dinput8.dll loads it only from Ultimate ASI Loader 8.8.0 on, which loads what "
+                   "LoadExtraPlugins names"}},
+        CheckCase{"CopyNamedInLoadExtraPluginsOf78",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader78()}, {L"mymods\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=mymods\\Glowmarkers.asi\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  mymods\\Glowmarkers.asi: no .asi loader here looks in mymods\\"}},
         // The newer loader loads modloader\modloader.asi itself: modloader is there.
         CheckCase{"ModloaderLoadedByTheNewerLoader",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"modloader\\modloader.asi", OtherDll()},
