@@ -7,127 +7,9 @@
 #include "check/module_file.h"
 
 namespace {
-// A folder tree is walked this deep at most: real mod trees are far shallower.
-constexpr int DeepestFolder = 8;
-// What the walk lists and reads at most: a game folder with its mods holds a small part of it.
-constexpr int MostEntriesListed = 20000;
-constexpr DWORD LongestWalkMs = 4000;
-constexpr int MostAsiRead = 400;
-// Of files named Glowmarkers that are not the plug-in, this many are named one by one.
-constexpr int MostNotPluginsNamed = 10;
 
-// A file or folder by its volume and index: one file, whatever link or junction reaches it.
-bool FirstVisit(Report* report, const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return true;
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = GetFileInformationByHandle(file, &info) != 0;
-  CloseHandle(file);
-  if (!known) return true;
-  return report->seen.insert({info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow}).second;
-}
-
-// The names of the entries of folder that match pattern and pass keep(attributes, name).
-template <typename Keep>
-std::vector<std::wstring> EntriesOf(const std::wstring& folder, const wchar_t* pattern, Keep keep) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\" + pattern).c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = entry.cFileName;
-    if (keep(entry.dwFileAttributes, name)) names.push_back(name);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  return names;
-}
-
-}  // namespace
-
-// The folders in folder. Links and junctions count as the folders they lead to, wherever that
-// is: a loader lists a folder through a junction as any other.
-std::vector<std::wstring> Subfolders(const std::wstring& folder) {
-  return EntriesOf(folder, L"*", [](DWORD attributes, const std::wstring& name) {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..";
-  });
-}
-
-namespace {
-
-// One listing of a folder, as the walk takes it: its .asi files (by the long name's ending, as
-// loaders take them) and its folders. Every entry counts against the walk's bound, and so does
-// the time the walk has taken.
-struct Listing {
-  std::vector<std::wstring> asi, folders;
-};
-
-Listing ListFolder(Report* report, const std::wstring& folder) {
-  Listing listing;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return listing;
-  do {
-    if (++report->entriesListed > MostEntriesListed || GetTickCount() - report->walkStarted > LongestWalkMs) {
-      report->walkCut = true;
-      break;
-    }
-    std::wstring name = entry.cFileName;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (name != L"." && name != L"..") listing.folders.push_back(name);
-    } else if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == L".asi") {
-      listing.asi.push_back(name);
-    }
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  return listing;
-}
-
-// Every .asi in folder (and in the folders levelsBelow levels under it) that is Glowmarkers by
-// its version resource; one named Glowmarkers that is not is a finding.
-void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, bool underModloader,
-                std::vector<Copy>* copies) {
-  std::wstring folder = relative.empty() ? report->folder : report->folder + L"\\" + relative;
-  if (report->walkCut || !FirstVisit(report, folder)) return;
-  Listing listing = ListFolder(report, folder);
-  for (const std::wstring& name : listing.asi) {
-    std::wstring file = relative.empty() ? name : relative + L"\\" + name;
-    if (!FirstVisit(report, folder + L"\\" + name)) continue;
-    if (++report->asiRead > MostAsiRead) {
-      report->walkCut = true;
-      return;
-    }
-    ModuleFile module = ReadModuleFile(folder + L"\\" + name);
-    if (module.kind == ModuleKind::Dll32 && module.productName == L"Glowmarkers") {
-      copies->push_back({file, module.productVersion, underModloader});
-      continue;
-    }
-    if (Lower(name).find(L"glowmarkers") == std::wstring::npos) continue;  // another plug-in
-    std::wstring what;
-    switch (module.kind) {
-      case ModuleKind::Empty: what = L"0 bytes: a download that did not finish"; break;
-      case ModuleKind::NotWindows: what = L"no Windows DLL at all (a web page or a text saved under the name?)"; break;
-      case ModuleKind::CutShort: what = L"cut short: a download that did not finish"; break;
-      case ModuleKind::Other: what = L"a Windows program, but not a 32-bit DLL"; break;
-      case ModuleKind::OtherProcessor: what = L"a 64-bit DLL, which the 32-bit game cannot load"; break;
-      case ModuleKind::Unreadable: what = L"cannot be read"; break;
-      case ModuleKind::Dll32: what = L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"; break;
-    }
-    if (++report->notPlugins <= MostNotPluginsNamed)
-      Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
-  }
-  if (levelsBelow <= 0) return;
-  for (const std::wstring& name : listing.folders) {
-    if (report->walkCut) return;
-    FindCopies(report, relative + L"\\" + name, levelsBelow - 1, underModloader, copies);
-  }
-}
-
-// Where players put copies by mistake lies near the top: the game folder and two folders below.
-constexpr int DeepestMistake = 2;
-
-// Whether a loader of the folder loads .asi files from this folder (relative to the game
-// folder). With none found, the folders every loader searches.
+// Where the loaders found here look, in a player's words; with none found, the folders every
+// known kind searches.
 std::wstring WhereLoadersLook(const Report& report) {
   std::wstring text;
   for (const FoundLoader& loader : report.loaders)
@@ -192,32 +74,13 @@ std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy
 }  // namespace
 
 std::vector<Copy> CheckCopies(Report* report) {
-  std::vector<Copy> found;
-  report->walkStarted = GetTickCount();
-  // Every copy near the top of the game folder, the folders no loader searches included.
-  FindCopies(report, L"", 0, false, &found);
-  for (const std::wstring& name : Subfolders(report->folder))
-    if (Lower(name) != L"modloader") FindCopies(report, name, DeepestMistake - 1, false, &found);
-  // Modloader loads the mods in the folders below it, not files beside it, and only when it is
-  // installed itself: as modloader.asi where a loader looks, or in its own folder, which the
-  // newer loader loads by itself.
-  for (const std::wstring& name : Subfolders(report->folder + L"\\modloader"))
-    FindCopies(report, L"modloader\\" + name, DeepestFolder - 1, true, &found);
+  std::vector<Copy> found = WalkForCopies(report);
+  // Modloader loads the mods below it only when it is installed itself: as modloader.asi where a
+  // loader looks, or in its own folder, which the newer loader loads by itself.
   bool modloaderInFolder = IsFile(report->folder + L"\\modloader\\modloader.asi"), modloaderByLoader = false;
   for (const FoundLoader& loader : report->loaders)
     modloaderByLoader = modloaderByLoader || (modloaderInFolder && LoadsModloader(loader.kind, loader.settings));
   bool modloader = IsFile(report->folder + L"\\modloader.asi") || modloaderByLoader;
-  if (report->notPlugins > MostNotPluginsNamed)
-    Finding(report, L"Glowmarkers.asi",
-            std::to_wstring(report->notPlugins - MostNotPluginsNamed) + L" more files named Glowmarkers that are not the plug-in, "
-                                                                         L"like the ones above, are not listed",
-            L"delete them and download Glowmarkers.asi again");
-  if (report->walkCut)
-    Note(L"game folder", L"the walk of its folders stopped at its bounds (" + std::to_wstring(report->entriesListed) +
-                             L" files and folders listed, " + std::to_wstring(report->asiRead) +
-                             L" .asi files read, at most " + std::to_wstring(LongestWalkMs / 1000) +
-                             L" seconds): what lies beyond was not looked at (" + std::to_wstring(found.size()) +
-                             L" copies found so far)");
   std::vector<CopyJudged> judged = JudgeCopies(*report, found, modloader);
 
   std::vector<Copy> copies;
@@ -283,10 +146,8 @@ std::vector<Copy> CheckCopies(Report* report) {
                       (loader != nullptr ? loader->name : std::wstring(L"the loader")) + L" out of " + FolderShown(copy.relative) +
                       L" (" + WhereLoadersLook(*report) + L")",
                   L"move it into " +
-                      std::wstring(loader != nullptr && loader->kind == LoaderKind::Classic && loader->settings.classicExclusive == 0
-                                       ? L"scripts\\gta_sa\\"
-                                       : L"scripts\\") +
-                      L", or change that line");
+                      (loader != nullptr ? AdvisedFolder(loader->kind, loader->settings) : std::wstring(L"scripts")) +
+                      L"\\, or change that line");
         } else {
           Finding(report, copy.relative,
                   L"no .asi loader here looks in " + (FolderOf(copy.relative).empty() ? std::wstring(L"the game folder") : FolderOf(copy.relative)) +
@@ -301,9 +162,7 @@ std::vector<Copy> CheckCopies(Report* report) {
   if (copies.empty() && found.empty())
     for (const wchar_t* sub : {L"", L"scripts", L"plugins"}) {
       std::wstring folder = *sub ? report->folder + L"\\" + sub : report->folder;
-      for (const std::wstring& zip : EntriesOf(folder, L"*.zip", [](DWORD attributes, const std::wstring& name) {
-             return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && Lower(name).find(L"glowmarkers") != std::wstring::npos;
-           }))
+      for (const std::wstring& zip : ZipsOfGlowmarkers(folder))
         zips.push_back(*sub ? std::wstring(sub) + L"\\" + zip : zip);
     }
   for (const std::wstring& zip : zips)

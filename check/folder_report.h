@@ -81,8 +81,12 @@ bool ChangedSinceTheGameStarted(const Report& report, const std::wstring& path);
 // The rooms. The executable and the .asi loaders (check/loaders_check.cpp).
 void CheckExecutable(Report* report);
 void CheckLoader(Report* report);
-// The walk of the folders and what the loaders make of each copy (check/copies_check.cpp): the
-// copies that load.
+// The walk of the folders (check/folder_walk.cpp): each copy of Glowmarkers near the top of the
+// game folder and below modloader\, each file once and within the walk's bounds, the files named
+// Glowmarkers that are not it said as findings; and the zips named Glowmarkers in a folder.
+std::vector<Copy> WalkForCopies(Report* report);
+std::vector<std::wstring> ZipsOfGlowmarkers(const std::wstring& folder);
+// What the loaders make of each copy (check/copies_check.cpp): the copies that load.
 std::vector<Copy> CheckCopies(Report* report);
 // The settings file of a copy, and those no copy reads (check/settings_check.cpp).
 void CheckSettings(Report* report, const Copy& copy);

@@ -277,6 +277,10 @@ FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std:
   return f.empty() || f == L"scripts" ? Yes() : No();
 }
 
+std::wstring AdvisedFolder(LoaderKind kind, const LoaderSettings& settings) {
+  return kind == LoaderKind::Classic && settings.classicExclusive == 0 ? L"scripts\\gta_sa" : L"scripts";
+}
+
 std::wstring VersionText(uint64_t version) {
   wchar_t text[32];
   swprintf(text, 32, L"%u.%u.%u", static_cast<unsigned>(version >> 32), static_cast<unsigned>(version >> 16 & 0xFFFF),

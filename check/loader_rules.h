@@ -97,6 +97,9 @@ struct FolderReach {
   std::wstring settingText;  // "LoadRecursively=0", when a setting decides
 };
 FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder);
+// The folder to advise a copy into, relative to the game folder: one every version of the kind
+// searches with these settings.
+std::wstring AdvisedFolder(LoaderKind kind, const LoaderSettings& settings);
 // The folders a loader of this kind searches, in a player's words.
 std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings);
 
