@@ -22,9 +22,37 @@ done
 ln -s / "$bench_folder/root-link/modloader/Root"
 cp "$build/bin/loader_stub.dll" "$bench_folder/root-link/modloader.asi"
 for i in $(seq 1 2000); do : > "$bench_folder/broken-copies/scripts/Glowmarkers-$i.asi"; done
+# An executable whose import table names one DLL and which holds 100,000 more DLL names (with
+# python3, where there is one).
+games="root-link broken-copies"
+if command -v python3 >/dev/null; then
+  mkdir -p "$bench_folder/many-dll-names"
+  cp "$build/bin/loader_stub_ultimate_9_7_2.dll" "$bench_folder/many-dll-names/dinput8.dll"
+  python3 - "$bench_folder/many-dll-names/gta_sa.exe" <<'PY'
+import struct, sys
+names = b"".join(b"mod%06d.dll\0" % i for i in range(100000))
+section = bytearray(40) + b"KERNEL32.dll\0" + names  # one import descriptor, then the terminating one
+struct.pack_into("<IIIII", section, 0, 0, 0, 0, 0x1000 + 40, 0)
+raw = (len(section) + 0x1FF) & ~0x1FF
+optional = struct.pack("<HBBIIIIIIIIIHHHHHHIIIIHHIIIIII", 0x10B, 0, 0, raw, 0, 0, 0, 0x1000, 0, 0x400000, 0x1000, 0x200,
+                       4, 0, 0, 0, 4, 0, 0, 0x1000 + ((raw + 0xFFF) & ~0xFFF), 0x400, 0, 2, 0, 0x100000, 0x1000, 0x100000,
+                       0x1000, 0, 16)
+directories = bytearray(16 * 8)
+struct.pack_into("<II", directories, 8, 0x1000, 40)  # the import directory
+header = b"PE\0\0" + struct.pack("<HHIIIHH", 0x14C, 1, 0, 0, 0, len(optional) + len(directories), 0x102) + optional + directories
+header += struct.pack("<8sIIIIIIHHI", b".rdata", len(section), 0x1000, raw, 0x400, 0, 0, 0, 0, 0x40000040)
+dos = bytearray(0x80)
+dos[0:2] = b"MZ"
+struct.pack_into("<I", dos, 0x3C, 0x80)
+image = bytes(dos) + header
+image += bytes(0x400 - len(image)) + bytes(section) + bytes(raw - len(section))
+open(sys.argv[1], "wb").write(image)
+PY
+  games="$games many-dll-names"
+fi
 echo
 echo "The folder check, 5 runs each (min / median / max):"
-for game in root-link broken-copies; do
+for game in $games; do
   times=()
   bytes=0
   for run in 1 2 3 4 5; do

@@ -541,7 +541,16 @@ int main(int argc, char** argv) {
   GetTempPathA(MAX_PATH, temp);
   std::string root = std::string(temp) + "glowmarkers-reliability";
   std::vector<Row> rows;
+  // A fault that hangs one case hangs most: after two, the rest are not run, so that the suite
+  // fails in a minute with the cases that show it, not after every case has hung.
+  int hung = 0;
+  const int MostHung = 2;
   for (const std::string& name : cases) {
+    if (hung >= MostHung) {
+      printf("== %s: not run, %d cases hung before it\n", name.c_str(), hung);
+      rows.push_back(Row{name, false, 0.0});
+      continue;
+    }
     std::string caseFolder = root + "\\" + name.substr(0, name.find(':')) + (name.find(':') == std::string::npos ? "" : "-" + name.substr(name.find(':') + 1));
     std::error_code ignored;
     std::filesystem::remove_all(caseFolder, ignored);
@@ -553,9 +562,13 @@ int main(int argc, char** argv) {
         RunProcess("\"" + ProgramPath() + "\" --case " + name + " \"" + caseFolder + "\"", &exitCode, limitMs);
     double seconds = (GetTickCount() - start) / 1000.0;
     printf("== %s (%.1f s)\n%s", name.c_str(), seconds, output.c_str());
-    if (exitCode == ProcessStuck)
+    // A case of many runs in which one hung counts as hung too.
+    if (exitCode != ProcessStuck && output.find("FAILED: no process hangs") != std::string::npos) ++hung;
+    if (exitCode == ProcessStuck) {
+      ++hung;
       printf("FAILED: the case did not end within %lu s and was stopped; its last lines above show where it stood\n",
              limitMs / 1000);
+    }
     else if (exitCode != 0 && output.find("FAILED") == std::string::npos)
       printf("FAILED: the case's process ended with 0x%08lX\n", exitCode);
     fflush(stdout);
