@@ -98,10 +98,15 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
     return;
   }
   if (!loaded) {
-    Finding(report, name,
-            L"an .asi loader under a name that gta_sa.exe does not load, so it loads nothing (the game loads " +
-                List(NamesTheGameLoads(report->gameLoads)) + L")",
-            L"rename it to " + AdvisedLoaderName(report->gameLoads));
+    std::vector<std::wstring> names = NamesTheGameLoads(report->gameLoads);
+    if (names.empty())
+      Finding(report, name,
+              L"an .asi loader, but this gta_sa.exe loads none of the names loaders take, so it loads nothing",
+              L"use the game's own gta_sa.exe (1.0 US), which loads dinput8.dll and vorbisFile.dll");
+    else
+      Finding(report, name,
+              L"an .asi loader under a name that gta_sa.exe does not load, so it loads nothing (the game loads " + List(names) + L")",
+              L"rename it to " + AdvisedLoaderName(report->gameLoads));
     return;
   }
   FoundLoader loader = {name, KindOf(module), {}};

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -112,15 +113,17 @@ const char* const GameImports[] = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "A
 // The 1.0 US executable with its import table, in a section of its own at 0x600000, and after
 // it the text `held` (DLL names the program would load by name at run time, or text that only
 // mentions one).
-std::string UsExecutableWithImports(const std::string& held = "") {
+std::string UsExecutableWithImports(const std::string& held = "",
+                                    const std::vector<const char*>& dlls = std::vector<const char*>(std::begin(GameImports),
+                                                                                                    std::end(GameImports))) {
   const uint32_t rva = 0x600000;
-  const size_t count = sizeof GameImports / sizeof GameImports[0];
+  const size_t count = dlls.size();
   std::string table((count + 1) * sizeof(IMAGE_IMPORT_DESCRIPTOR), '\0');
   for (size_t i = 0; i < count; ++i) {
     IMAGE_IMPORT_DESCRIPTOR d = {};
     d.Name = rva + static_cast<uint32_t>(table.size());
     memcpy(&table[i * sizeof d], &d, sizeof d);
-    table += std::string(GameImports[i]) + '\0';
+    table += std::string(dlls[i]) + '\0';
   }
   table += held;
   IMAGE_DATA_DIRECTORY none = {};
@@ -397,6 +400,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"gta_sa.exe", UsExecutableWithImports()}, {L"d3d8.dll", ""}}, {}, nullptr, 1,
                   {"PROBLEM  d3d8.dll: 0 bytes, no DLL at all, so it loads nothing"}, {"does not start"}},
         // The classic loader loads the game's own file by name; the newer one needs none.
+        // An executable that loads none of the loaders' names: no renaming helps.
+        CheckCase{"ExecutableThatLoadsNoLoaderName",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"KERNEL32.dll", "USER32.dll"})}, {L"dinput8.dll", UltimateLoader()}}, {},
+                  nullptr, 1,
+                  {"PROBLEM  dinput8.dll: an .asi loader, but this gta_sa.exe loads none of the names loaders take",
+                   "use the game's own gta_sa.exe (1.0 US)"},
+                  {"rename it to"}},
         // A header that names no processor is no program Windows starts.
         CheckCase{"ExecutableForNoProcessor",
                   {{L"gta_sa.exe", Executable({{0x1000, 0x400, CodeStarting(Bytes(GameCodeStartCommon))}}, 0)}}, {}, nullptr, 1,
