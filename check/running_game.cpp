@@ -137,6 +137,8 @@ RunningGame ReadRunningGame(const std::wstring& folder) {
     std::wstring name = Lower(entry.szExeFile);
     if (name != L"gta_sa.exe" && name != L"gta-sa.exe") continue;
     HANDLE process = OpenProcess(ReadAccess, FALSE, entry.th32ProcessID);
+    // Any other error than access denied: the process has ended since the snapshot.
+    if (process == nullptr && GetLastError() != ERROR_ACCESS_DENIED) continue;
     bool denied = process == nullptr;
     // An elevated game still tells its path to a limited query.
     HANDLE asked = denied ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID) : process;
