@@ -41,17 +41,17 @@ std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy
   std::vector<std::wstring> relatives;
   for (const Copy& copy : found) relatives.push_back(copy.relative);
   std::vector<CopyJudged> judged(found.size(), CopyJudged{{CopyFate::NotSearched, std::wstring::npos, {}, {}}, nullptr});
-  // Loads first, then the reasons that name a setting or another copy, then the folder.
-  auto rank = [](CopyFate fate) {
-    switch (fate) {
-      case CopyFate::Loads: return 5;
-      case CopyFate::Overloaded: return 4;
-      case CopyFate::SameName: return 3;
-      case CopyFate::FromVersion: return 2;
-      case CopyFate::Excluded: return 1;
+  // Loads first, then the reasons that name another copy or a setting, then the folder alone.
+  auto rank = [](const CopyVerdict& verdict) {
+    switch (verdict.fate) {
+      case CopyFate::Loads: return 6;
+      case CopyFate::Overloaded: return 5;
+      case CopyFate::SameName: return 4;
+      case CopyFate::FromVersion: return 3;
+      case CopyFate::Excluded: return 2;
       case CopyFate::NotSearched: break;
     }
-    return 0;
+    return verdict.reach.setting.file.empty() ? 0 : 1;
   };
   if (report.loaders.empty()) {
     std::vector<CopyVerdict> verdicts = WhatItLoads(LoaderKind::Other, LoaderSettings{}, relatives);
@@ -60,10 +60,7 @@ std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy
   for (const FoundLoader& loader : report.loaders) {
     std::vector<CopyVerdict> verdicts = WhatItLoads(loader.kind, loader.settings, relatives);
     for (size_t i = 0; i < found.size(); ++i)
-      if (judged[i].loader == nullptr || rank(verdicts[i].fate) > rank(judged[i].verdict.fate) ||
-          (verdicts[i].fate == CopyFate::NotSearched && judged[i].verdict.reach.setting.file.empty() &&
-           !verdicts[i].reach.setting.file.empty() && judged[i].verdict.fate == CopyFate::NotSearched))
-        judged[i] = {verdicts[i], &loader};
+      if (judged[i].loader == nullptr || rank(verdicts[i]) > rank(judged[i].verdict)) judged[i] = {verdicts[i], &loader};
   }
   // Below modloader\, modloader loads the mods, when something loads modloader.
   for (size_t i = 0; i < found.size(); ++i)
@@ -99,7 +96,7 @@ std::vector<Copy> CheckCopies(Report* report) {
     }
     if (report->gameRead && !loaded && loads && !NewerThanTheGame(*report, copy.relative))
       report->rulesWrong.push_back(L"not loaded, rules said loaded: " + copy.relative);
-    std::wstring name = copy.relative.substr(copy.relative.rfind(L'\\') + 1);
+    std::wstring name = FileName(copy.relative);
     switch (v.fate) {
       case CopyFate::Loads:
         copies.push_back(copy);
@@ -117,7 +114,7 @@ std::vector<Copy> CheckCopies(Report* report) {
         // The loader passes a name over once: a copy of that name further on loads.
         size_t instead = found.size();
         for (size_t j = 0; j < found.size(); ++j)
-          if (j != i && judged[j].verdict.fate == CopyFate::Loads && Lower(found[j].relative.substr(found[j].relative.rfind(L'\\') + 1)) == Lower(name))
+          if (j != i && judged[j].verdict.fate == CopyFate::Loads && Lower(FileName(found[j].relative)) == Lower(name))
             instead = j;
         std::wstring what = L"is not loaded: " + Where(v.setting) + L", names it under [excludes]";
         if (instead < found.size())

@@ -116,7 +116,9 @@ void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, b
   if (levelsBelow <= 0) return;
   for (const std::wstring& name : listing.folders) {
     if (report->walkCut) return;
-    FindCopies(report, relative + L"\\" + name, levelsBelow - 1, underModloader, copies);
+    // Modloader's own tree is walked as modloader reads it, below.
+    if (relative.empty() && Lower(name) == L"modloader") continue;
+    FindCopies(report, relative.empty() ? name : relative + L"\\" + name, levelsBelow - 1, underModloader, copies);
   }
 }
 
@@ -129,9 +131,7 @@ std::vector<Copy> WalkForCopies(Report* report) {
   std::vector<Copy> found;
   report->walkStarted = GetTickCount();
   // Every copy near the top of the game folder, the folders no loader searches included.
-  FindCopies(report, L"", 0, false, &found);
-  for (const std::wstring& name : Subfolders(report->folder))
-    if (Lower(name) != L"modloader") FindCopies(report, name, DeepestMistake - 1, false, &found);
+  FindCopies(report, L"", DeepestMistake, false, &found);
   // Modloader loads the mods in the folders below it, not files beside it.
   for (const std::wstring& name : Subfolders(report->folder + L"\\modloader"))
     FindCopies(report, L"modloader\\" + name, DeepestFolder - 1, true, &found);
