@@ -84,6 +84,24 @@ wine_session_start() {
   trap 'exit 143' TERM
 }
 
+# Waits until this prefix's desktop process runs (for half a minute at most).
+wine_session_wait_for_desktop() {
+  local prefix="$wine_session_build/wineprefix" try process
+  for ((try = 0; try < 300; try++)); do
+    for process in /proc/[0-9]*; do
+      case "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" in
+        *'explorer.exe /desktop'*)
+          if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+            return 0
+          fi
+          ;;
+      esac
+    done
+    sleep 0.1
+  done
+  echo "wine-session: Wine's desktop did not start in $prefix" >&2
+}
+
 wine_session_start_server() {
   # The prefix and the display are made first (a first run makes the prefix with a server of
   # its own and waits for it to end); then no server may be running when the persistent one
@@ -106,6 +124,9 @@ wine_session_start_server() {
       # one, which then waits for it; on a loaded machine that wait can outlast a test. One
       # window that stays for the session keeps the desktop up; it ends with the server.
       setsid "$wine_session_build/wine-run" notepad >/dev/null 2>&1 </dev/null 9>&- &
+      # The desktop process is started by whichever program first needs it, and inherits that
+      # program's output: had a test's program come first, the test's output would never end.
+      wine_session_wait_for_desktop
       return 0
     fi
   done

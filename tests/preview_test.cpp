@@ -296,6 +296,12 @@ int GreenPixels(const Image& image) {
   return CountPixels(image, [](int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; });
 }
 
+// The green that the red markers add to a live window's picture, where the scene has green
+// markers of its own. A live picture is taken at whatever moment of the markers' animation F12
+// meets, which moves a picture's green by some sixty pixels either way; the red markers turned
+// green add some seven hundred.
+constexpr int kGreenOfTheRedMarkers = 300;
+
 // The process that parent started, once there is one.
 DWORD ChildOf(DWORD parent) {
   for (int i = 0; i < 600; ++i) {
@@ -421,8 +427,8 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
   Image kept = Load(first), fresher = Load(second);
   ASSERT_EQ(kept.width, 320);
   ASSERT_EQ(fresher.width, 320);
-  // The scene has green markers of its own; the red ones join them.
-  EXPECT_GT(GreenPixels(fresher), 2 * GreenPixels(kept) + 200) << "the new colour shows (first " << GreenPixels(kept) << ")";
+  EXPECT_GT(GreenPixels(fresher), GreenPixels(kept) + kGreenOfTheRedMarkers)
+      << "the new colour shows (first " << GreenPixels(kept) << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(From, LiveRestart,
@@ -475,7 +481,8 @@ TEST(Preview, LiveRestartWaitsUntilTheEditorHasFinishedWriting) {
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
   Image kept = Load(first), fresher = Load(second);
   ASSERT_EQ(fresher.width, 320);
-  EXPECT_GT(GreenPixels(fresher), 2 * GreenPixels(kept) + 200) << "the whole file's colour shows (first " << GreenPixels(kept) << ")";
+  EXPECT_GT(GreenPixels(fresher), GreenPixels(kept) + kGreenOfTheRedMarkers)
+      << "the whole file's colour shows (first " << GreenPixels(kept) << ")";
 }
 
 // The message box a process shows, with its text; null when it shows none within half a minute.
