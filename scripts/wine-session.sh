@@ -84,22 +84,29 @@ wine_session_start() {
   trap 'exit 143' TERM
 }
 
-# Waits until this prefix's desktop process runs (for half a minute at most).
+# Whether the build's prefix has its desktop process.
+wine_session_desktop_runs() {
+  local process
+  for process in /proc/[0-9]*; do
+    case "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" in
+      *'explorer.exe /desktop'*)
+        if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$wine_session_build/wineprefix"; then
+          return 0
+        fi
+        ;;
+    esac
+  done
+  return 1
+}
+
+# Waits until the build's prefix has its desktop process, for half a minute at most.
 wine_session_wait_for_desktop() {
-  local prefix="$wine_session_build/wineprefix" try process
+  local try
   for ((try = 0; try < 300; try++)); do
-    for process in /proc/[0-9]*; do
-      case "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" in
-        *'explorer.exe /desktop'*)
-          if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
-            return 0
-          fi
-          ;;
-      esac
-    done
+    wine_session_desktop_runs && return 0
     sleep 0.1
   done
-  echo "wine-session: Wine's desktop did not start in $prefix" >&2
+  echo "wine-session: Wine's desktop did not start in $wine_session_build/wineprefix" >&2
 }
 
 wine_session_start_server() {

@@ -18,27 +18,12 @@ sed -e "s|@GLOWMARKERS_WINEPREFIX@|$session/wineprefix|" -e "s|@GLOWMARKERS_SCRI
   -e "s|@GLOWMARKERS_BINARY_DIR@|$session|" "$scripts/wine-run.in" >"$session/wine-run"
 chmod +x "$session/wine-run"
 
-# Whether the session's prefix has its desktop process.
-has_desktop() {
-  local process
-  for process in /proc/[0-9]*; do
-    case "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" in
-      *'explorer.exe /desktop'*)
-        if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$session/wineprefix"; then
-          return 0
-        fi
-        ;;
-    esac
-  done
-  return 1
-}
-
 source "$scripts/wine-session.sh"
 wine_session_start "$session"
 trap 'wine_session_stop; remove_work' EXIT
 
 failed=0
-if ! has_desktop; then
+if ! wine_session_desktop_runs; then
   echo "the session has started, and its prefix has no desktop yet"
   failed=$((failed + 1))
 fi
