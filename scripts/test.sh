@@ -11,4 +11,19 @@ wine_session_start "$build"
 cd "$build"
 # JOBS limits the tests run at once too; the arguments go to ctest (-R NAME runs the tests whose
 # names match).
-ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@"
+# ctest's output is kept beside the build too, so that a run that loses the Wine server can
+# name the tests it was running. ctest leads a process group of its own, with every test in it,
+# so that the whole run can be ended and nothing of it is left behind: by a lost server, by
+# Ctrl-C, by a failure of this script.
+log="$build/ctest-output.log"
+: >"$log"
+setsid ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@" > >(tee "$log") 2>&1 &
+tests=$!
+trap 'kill -TERM -- "-$tests" 2>/dev/null || true; wine_session_stop' EXIT
+wine_session_watch "$tests" "$log" &
+watch=$!
+status=0
+wait "$tests" || status=$?
+# The watch ends within a second of ctest, with a failure if it was the watch that ended it.
+wait "$watch" || status=1
+exit "$status"

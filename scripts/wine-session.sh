@@ -10,19 +10,28 @@
 # one by its process's start time, so a pid that the system has since given to another
 # process does not keep the server up.
 #
+# The persistent server is remembered as "pid start-time" in BUILD_DIR/wineserver.pid. A run
+# that loses it (its programs then wait for ever, or start a short-lived server of their own)
+# is told so within seconds by wine_session_watch, which ends the run's command.
+#
 #   wine_session_start BUILD_DIR
+#   wine_session_watch PID LOG     (in the background, while the command PID writes LOG)
 
-# "pid start-time" of a process: the start time (in clock ticks since boot) is what a reused
-# pid does not share.
-wine_session_id() {
-  local stat
+wine_session_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# Field N of a process's stat line; the command name in field 2 may hold blanks, so the fields
+# are counted from its closing ')'.
+wine_session_stat_field() {
+  local stat fields
   stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
-  # Field 22; the command name in field 2 may hold blanks, so count from its closing ')'.
   stat="${stat##*) }"
-  # shellcheck disable=SC2086
-  set -- $stat
-  echo "${20}"
+  read -r -a fields <<<"$stat"
+  echo "${fields[$(($2 - 3))]}"
 }
+
+# The start time of a process (field 22, in clock ticks since boot): what a reused pid does not
+# share.
+wine_session_id() { wine_session_stat_field "$1" 22; }
 
 # The signed-in runs that still live; the others' entries are removed.
 wine_session_live_users() {
@@ -47,10 +56,7 @@ wine_session_stop() {
     rm -f "$wine_session_entry"
     if [ "$(wine_session_live_users)" -eq 0 ]; then
       "$wine_session_build/wine-run" wineserver -k >/dev/null 2>&1 || true
-      local xvfb
-      xvfb="$(cat "$wine_session_build/xvfb.pid" 2>/dev/null || true)"
-      if [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null; then kill "$xvfb" 2>/dev/null || true; fi
-      rm -f "$wine_session_build/xvfb.pid" "$wine_session_build/xvfb.display"
+      "$wine_session_scripts/xvfb-start" --stop "$wine_session_build" || true
     fi
   ) 9>"$wine_session_build/wineserver.lock"
   wine_session_entry=""
@@ -84,13 +90,16 @@ wine_session_start() {
   trap 'exit 143' TERM
 }
 
+# The process group of a process (field 5).
+wine_session_group() { wine_session_stat_field "$1" 5; }
+
 # Whether the build's prefix has its desktop process.
 wine_session_desktop_runs() {
   local process
   for process in /proc/[0-9]*; do
-    case "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" in
+    case "$(tr '\0' ' ' 2>/dev/null <"$process/cmdline")" in
       *'explorer.exe /desktop'*)
-        if tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$wine_session_build/wineprefix"; then
+        if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$wine_session_build/wineprefix"; then
           return 0
         fi
         ;;
@@ -118,6 +127,7 @@ wine_session_start_server() {
   for try in 1 2 3 4 5; do
     "$wine_session_build/wine-run" wineserver -w >/dev/null 2>&1 9>&- || true
     if "$wine_session_build/wine-run" wineserver -p >/dev/null 2>&1 9>&-; then
+      wine_session_record_server
       # Wine's own services start with the session's first program and live as long as the
       # server, holding that program's output open: start them here, on /dev/null, or the
       # first test's output would never end.
@@ -139,4 +149,65 @@ wine_session_start_server() {
   done
   echo "wine-session: cannot start a persistent Wine server in $wine_session_build/wineprefix" >&2
   return 1
+}
+
+# Remembers the prefix's persistent server ("wineserver ... -p", with this prefix) by its pid
+# and start time.
+wine_session_record_server() {
+  local process pid
+  rm -f "$wine_session_build/wineserver.pid"
+  for process in /proc/[0-9]*; do
+    case " $(tr '\0' ' ' 2>/dev/null <"$process/cmdline") " in
+      *wineserver*' -p '*)
+        if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$wine_session_build/wineprefix"; then
+          pid="${process#/proc/}"
+          echo "$pid $(wine_session_id "$pid")" >"$wine_session_build/wineserver.pid"
+          return 0
+        fi
+        ;;
+    esac
+  done
+  return 1
+}
+
+# Whether the server that the session started still runs: that very process, not one that has
+# its pid now.
+wine_session_server_runs() {
+  local pid start
+  read -r pid start 2>/dev/null <"$wine_session_build/wineserver.pid" || return 1
+  [ -n "$pid" ] && [ -n "${start:-}" ] && [ "$(wine_session_id "$pid" 2>/dev/null)" = "$start" ]
+}
+
+# While the process PID runs, checks each second that the session's server does. Once it does
+# not, says so, names the tests that LOG (ctest's output) shows started and not finished, and
+# ends PID; its status then tells the run that it failed.
+wine_session_watch() {
+  local watched="$1" log="$2" line number running
+  while kill -0 "$watched" 2>/dev/null; do
+    if ! wine_session_server_runs; then
+      kill -0 "$watched" 2>/dev/null || return 0
+      echo "wine-session: the Wine server of $wine_session_build/wineprefix ended while the run went on;" \
+        "its programs would wait for ever, so the run stops here" >&2
+      running=""
+      while IFS= read -r line; do
+        case "$line" in
+          *'Start '*': '*)
+            number="${line#*Start }"
+            number="${number%%:*}"
+            number="${number// /}"
+            grep -qE "Test +#$number: " "$log" 2>/dev/null || running="$running ${line#*: }"
+            ;;
+        esac
+      done <"$log"
+      echo "wine-session: tests running when it ended:${running:- none}" >&2
+      # The whole process group where the command leads one (the tests it runs), else itself.
+      if [ "$(wine_session_group "$watched")" = "$watched" ]; then
+        kill -TERM -- "-$watched" 2>/dev/null || true
+      else
+        kill -TERM "$watched" 2>/dev/null || true
+      fi
+      return 1
+    fi
+    sleep 1
+  done
 }

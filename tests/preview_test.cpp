@@ -302,20 +302,45 @@ int GreenPixels(const Image& image) {
 // green add some seven hundred.
 constexpr int kGreenOfTheRedMarkers = 300;
 
-// The process that parent started, once there is one.
-DWORD ChildOf(DWORD parent) {
+// 100 ns ticks of a FILETIME.
+ULONGLONG Ticks(const FILETIME& time) { return ULONGLONG{time.dwHighDateTime} << 32 | time.dwLowDateTime; }
+
+// The process that parent started, open for waiting and ending, or null. A process id is free
+// for reuse once its process has ended, and so is the parent id that a process records: a
+// process that names parent's id as its parent's is taken only when the handle opened on it
+// shows it was created while parent lived, from parent's own program.
+HANDLE ChildOf(HANDLE parent, DWORD parentId) {
+  FILETIME parentCreated, parentEnded, kernel, user;
+  if (!GetProcessTimes(parent, &parentCreated, &parentEnded, &kernel, &user)) return nullptr;
+  wchar_t parentImage[MAX_PATH];
+  DWORD parentLength = MAX_PATH;
+  if (!QueryFullProcessImageNameW(parent, 0, parentImage, &parentLength)) return nullptr;
   for (int i = 0; i < 600; ++i) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32 entry;
     entry.dwSize = sizeof entry;
-    DWORD child = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more && child == 0; more = Process32Next(snapshot, &entry))
-      if (entry.th32ParentProcessID == parent) child = entry.th32ProcessID;
+    HANDLE child = nullptr;
+    for (BOOL more = Process32First(snapshot, &entry); more && child == nullptr; more = Process32Next(snapshot, &entry)) {
+      if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId) continue;
+      HANDLE candidate = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      if (candidate == nullptr) continue;
+      FILETIME created, ended;
+      wchar_t image[MAX_PATH];
+      DWORD length = MAX_PATH;
+      bool proved = GetProcessTimes(candidate, &created, &ended, &kernel, &user) &&
+                    Ticks(created) >= Ticks(parentCreated) && Ticks(created) <= Ticks(parentEnded) &&
+                    QueryFullProcessImageNameW(candidate, 0, image, &length) &&
+                    CompareStringOrdinal(image, -1, parentImage, -1, TRUE) == CSTR_EQUAL;
+      if (proved)
+        child = candidate;
+      else
+        CloseHandle(candidate);
+    }
     CloseHandle(snapshot);
-    if (child != 0) return child;
+    if (child != nullptr) return child;
     Sleep(50);
   }
-  return 0;
+  return nullptr;
 }
 
 // The fresh preview that the live window started when its settings changed: its process, open
@@ -323,12 +348,12 @@ DWORD ChildOf(DWORD parent) {
 HWND FreshWindowAfter(LivePreview* live, LivePreview* fresh) {
   // The first window ends once its successor is started.
   EXPECT_EQ(WaitForSingleObject(live->process.hProcess, 30000), WAIT_OBJECT_0) << "the window did not restart";
-  DWORD childId = ChildOf(live->process.dwProcessId);
-  EXPECT_NE(childId, 0u) << "no fresh preview process";
-  if (childId == 0) return nullptr;
-  fresh->process.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, childId);
-  fresh->process.dwProcessId = childId;
-  return WaitForWindow(childId);
+  HANDLE child = ChildOf(live->process.hProcess, live->process.dwProcessId);
+  EXPECT_NE(child, nullptr) << "no fresh preview process";
+  if (child == nullptr) return nullptr;
+  fresh->process.hProcess = child;
+  fresh->process.dwProcessId = GetProcessId(child);
+  return WaitForWindow(fresh->process.dwProcessId);
 }
 
 // Waits until test(window) holds, for half a minute at most, and no longer than the window lives.

@@ -34,9 +34,7 @@ SOURCE_DATE_EPOCH="$epoch" bash "$source_dir/scripts/package-zip.sh" "$source_di
 other_home="$work/wine home"
 mkdir -p "$other_home"
 stop_second_wine() {
-  local pid
-  pid="$(cat "$other_home/xvfb.pid" 2>/dev/null || true)"
-  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  "$source_dir/scripts/xvfb-start" --stop "$other_home" || true
   [ ! -x "$other_build/wine-run" ] || "$other_build/wine-run" wineserver -k >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -46,8 +44,7 @@ cmake -S "$other_source" -B "$other_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$oth
 SOURCE_DATE_EPOCH="$epoch" cmake --build "$other_build" --target package >/dev/null
 
 failed=0
-left="$(cat "$other_home/xvfb.pid" 2>/dev/null || true)"
-if [ -n "$left" ] && kill -0 "$left" 2>/dev/null; then
+if left="$("$source_dir/scripts/xvfb-start" --running "$other_home")"; then
   echo "the second build left an X display running (Xvfb, pid $left)"
   failed=1
 fi
