@@ -49,7 +49,8 @@ bool ReadWord(uintptr_t address, uint32_t* value, void* context) {
   return ReadAt(static_cast<HANDLE>(context), address, value, sizeof *value);
 }
 
-// Where a routine's first instruction jumps: jmp rel32, jmp rel8, jmp [abs32], push imm32; ret.
+}  // namespace
+
 bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], uintptr_t* destination) {
   int32_t rel32;
   uint32_t absolute;
@@ -74,6 +75,8 @@ bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], u
       return false;
   }
 }
+
+namespace {
 
 RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<RunningModule>& modules) {
   uint8_t code[6];

@@ -52,3 +52,6 @@ RunningGame ReadRunningGame(const std::wstring& folder);
 // One process read as above, through a handle opened for PROCESS_QUERY_LIMITED_INFORMATION |
 // PROCESS_VM_READ.
 RunningGame ReadGameProcess(HANDLE process);
+// Where a routine's first instruction (code, its first six bytes at routine) jumps: jmp rel32,
+// jmp rel8, jmp [abs32] (read through process), push imm32; ret. False for anything else.
+bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], uintptr_t* destination);

@@ -1,0 +1,182 @@
+// The folder check's rules on facts given to them: the newer loader's version and settings, the
+// Program Files folders, a settings file's times against the game's start, and where a routine's
+// first instruction jumps.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/folder_report.h"
+#include "check/loader_rules.h"
+#include "check/module_file.h"
+#include "check/running_game.h"
+#include "check/virtual_store.h"
+#include "tests/test_files.h"
+
+namespace {
+
+std::wstring ScratchFolder(const wchar_t* name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + L"glowmarkers-rules\\" + name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+LoaderSettings Ultimate(uint64_t version) {
+  LoaderSettings settings;
+  settings.version = version;
+  return settings;
+}
+
+struct VersionCase {
+  const char* name;
+  uint64_t version;
+  Reach below;  // for scripts\Mod, a folder right below scripts
+};
+
+void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
+
+class NewerLoaderVersion : public testing::TestWithParam<VersionCase> {};
+
+// LoadRecursively came with 7.9.0: from that very version the folders right below scripts\ load.
+TEST_P(NewerLoaderVersion, SearchesTheFoldersBelowScriptsFromItsVersionOn) {
+  const VersionCase& c = GetParam();
+  EXPECT_EQ(Searches(LoaderKind::Ultimate, Ultimate(c.version), L"scripts\\Mod").reach, c.below);
+  EXPECT_EQ(Searches(LoaderKind::Ultimate, Ultimate(c.version), L"scripts").reach, Reach::Yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, NewerLoaderVersion,
+                         testing::Values(VersionCase{"Before", VersionNumber(7, 8, 9), Reach::No},
+                                         VersionCase{"Exactly", VersionNumber(7, 9, 0), Reach::Yes},
+                                         VersionCase{"After", VersionNumber(9, 7, 2), Reach::Yes},
+                                         VersionCase{"Unknown", 0, Reach::FromVersion}),
+                         [](const testing::TestParamInfo<VersionCase>& c) { return std::string(c.param.name); });
+
+// A LoadExtraPlugins entry given as a full path inside the game folder names the copy there, as
+// a relative one does.
+TEST(LoadExtraPlugins, FullPathInsideTheGameFolderNamesThatCopy) {
+  std::wstring game = ScratchFolder(L"extra");
+  std::string full(game.begin(), game.end());
+  ASSERT_TRUE(WriteWholeFile(game + L"\\global.ini",
+                             "[GlobalSets]\r\nLoadExtraPlugins=other.asi | " + full + "\\MyMods\\Glowmarkers.asi\r\n"));
+  ModuleFile module = {};
+  module.fileVersion[0] = 9;
+  module.fileVersion[1] = 7;
+  module.fileVersion[2] = 2;
+  LoaderSettings settings = ReadLoaderSettings(game, LoaderKind::Ultimate, L"dinput8.dll", module);
+  EXPECT_EQ(settings.extraPlugins, (std::vector<std::wstring>{L"other.asi", L"mymods\\glowmarkers.asi"}));
+  std::vector<CopyVerdict> verdicts = WhatItLoads(LoaderKind::Ultimate, settings, {L"MyMods\\Glowmarkers.asi", L"elsewhere\\Glowmarkers.asi"});
+  ASSERT_EQ(verdicts.size(), 2u);
+  EXPECT_EQ(verdicts[0].fate, CopyFate::Loads);
+  EXPECT_EQ(verdicts[1].fate, CopyFate::NotSearched);
+}
+
+// Sets an environment variable for one test and gives its value back after.
+struct EnvironmentFor {
+  std::wstring name, was;
+  bool had;
+  EnvironmentFor(const wchar_t* n, const wchar_t* value) : name(n) {
+    wchar_t old[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(n, old, MAX_PATH);
+    had = length > 0 && length < MAX_PATH;
+    if (had) was.assign(old, length);
+    SetEnvironmentVariableW(n, value);
+  }
+  ~EnvironmentFor() { SetEnvironmentVariableW(name.c_str(), had ? was.c_str() : nullptr); }
+};
+
+// A 32-bit program on 64-bit Windows sees the x86 folder as ProgramFiles; the 64-bit folder is
+// named only by ProgramW6432, and a game there is virtualised all the same.
+TEST(ProgramFiles, EachOfItsThreeNamesCounts) {
+  EnvironmentFor files(L"ProgramFiles", L"C:\\Program Files (x86)");
+  EnvironmentFor x86(L"ProgramFiles(x86)", L"C:\\Program Files (x86)");
+  EnvironmentFor w6432(L"ProgramW6432", L"C:\\Program Files");
+  EXPECT_TRUE(IsUnderProgramFiles(L"C:\\Program Files\\Rockstar Games\\GTA San Andreas"));
+  EXPECT_TRUE(IsUnderProgramFiles(L"c:\\program files (x86)\\GTA San Andreas"));
+  EXPECT_FALSE(IsUnderProgramFiles(L"C:\\Program FilesX\\GTA San Andreas"));
+  EXPECT_FALSE(IsUnderProgramFiles(L"C:\\Games\\GTA San Andreas"));
+}
+
+FILETIME Shifted(FILETIME time, long long seconds) {
+  ULONGLONG ticks = (ULONGLONG{time.dwHighDateTime} << 32 | time.dwLowDateTime) + static_cast<ULONGLONG>(seconds * 10000000LL);
+  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+struct TimesCase {
+  const char* name;
+  long long started, written;  // seconds from the file's creation
+  bool changed;
+};
+
+void PrintTo(const TimesCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFileTimes : public testing::TestWithParam<TimesCase> {};
+
+// A file is changed since the game started when it was written after that, and not by the
+// plug-in's own first start (created then, and written within two seconds of it). Wine tells a
+// file's last write as its creation too, so the cases here are the ones it can stand for: under Wine
+// a file written after the start always reads as one the plug-in made.
+TEST_P(SettingsFileTimes, ChangedSinceTheGameStartedOnlyWhenWrittenAfterIt) {
+  const TimesCase& c = GetParam();
+  std::wstring path = ScratchFolder(L"times") + L"\\Glowmarkers.ini";
+  ASSERT_TRUE(WriteWholeFile(path, "[Glowmarkers]\r\nEnabled=1\r\n"));
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  FILETIME written = Shifted(data.ftCreationTime, c.written);
+  HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+  CloseHandle(file);
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  Report report = {};
+  report.gameStarted = Shifted(data.ftCreationTime, c.started);
+  EXPECT_EQ(ChangedSinceTheGameStarted(report, path), c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, SettingsFileTimes,
+                         testing::Values(TimesCase{"WrittenBefore", 60, 0, false},
+                                         TimesCase{"WrittenAnHourBefore", 3600, 0, false},
+                                         TimesCase{"WrittenByThePluginsFirstStart", -1, 1, false}),
+                         [](const testing::TestParamInfo<TimesCase>& c) { return std::string(c.param.name); });
+
+// Where a routine's first instruction leads. push imm32; ret jumps; push imm32; ret imm16 (C2)
+// is no such jump: it would drop stack bytes the game's caller still owns.
+TEST(RoutineJump, EachFormLeadsWhereItSays) {
+  const uintptr_t routine = 0x7223D0;
+  static uint32_t slot = 0x12345678;  // jmp [abs32] reads its destination from memory
+  uint32_t slotAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&slot));
+  struct Row {
+    const char* name;
+    std::vector<uint8_t> code;
+    bool jumps;
+    uintptr_t destination;
+  };
+  uint8_t viaSlot[4];
+  memcpy(viaSlot, &slotAddress, 4);
+  const Row rows[] = {
+      {"jmp rel32", {0xE9, 0x10, 0x00, 0x00, 0x00, 0x90}, true, routine + 5 + 0x10},
+      {"jmp rel32 back", {0xE9, 0xF0, 0xFF, 0xFF, 0xFF, 0x90}, true, routine + 5 - 0x10},
+      {"jmp rel8", {0xEB, 0xFE, 0x90, 0x90, 0x90, 0x90}, true, routine},
+      {"push; ret", {0x68, 0x00, 0x10, 0x40, 0x10, 0xC3}, true, 0x10401000},
+      {"push; ret imm16", {0x68, 0x00, 0x10, 0x40, 0x10, 0xC2}, false, 0},
+      {"jmp [abs32]", {0xFF, 0x25, viaSlot[0], viaSlot[1], viaSlot[2], viaSlot[3]}, true, 0x12345678},
+      {"call [abs32]", {0xFF, 0x15, viaSlot[0], viaSlot[1], viaSlot[2], viaSlot[3]}, false, 0},
+      {"the game's own start", {0x83, 0xEC, 0x10, 0x53, 0x55, 0x56}, false, 0},
+  };
+  for (const Row& row : rows) {
+    uintptr_t destination = 0;
+    bool jumps = JumpDestination(GetCurrentProcess(), routine, row.code.data(), &destination);
+    EXPECT_EQ(jumps, row.jumps) << row.name;
+    if (row.jumps) {
+      EXPECT_EQ(destination, row.destination) << row.name;
+    }
+  }
+}
+
+}  // namespace
