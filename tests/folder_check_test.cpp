@@ -593,6 +593,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
                   {"ok       modloader\\Glowmarkers\\Glowmarkers.asi: the one copy"}, {"install modloader"}},
+        // ... only where modloader\modloader.asi is: a loader that would load it loads no mod.
+        CheckCase{"CopyUnderModloaderWhereTheNewerLoaderFindsNoModloader",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  modloader\\Glowmarkers\\Glowmarkers.asi: nothing loads it: modloader is not installed (no "
+                   "modloader.asi in the game folder)"},
+                  {"ok       modloader"}},
         CheckCase{"ModloaderInItsFolderUnderTheClassicLoader",
                   {{L"vorbisFile.dll", ClassicLoader()}, {L"modloader\\modloader.asi", OtherDll()},
                    {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
@@ -1194,7 +1202,9 @@ bool StartGame(const std::wstring& game, const std::wstring& arguments, RunningS
   std::wstring ready = L"Local\\GlowmarkersCheckGame." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++made);
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
   EXPECT_NE(event, nullptr);
-  EXPECT_TRUE(CopyFileW((OwnFolder() + L"\\GameHost.exe").c_str(), (game + L"\\gta_sa.exe").c_str(), FALSE));
+  // A second game of the folder runs the first one's program, which cannot be replaced while it runs.
+  std::wstring host = OwnFolder() + L"\\GameHost.exe", program = game + L"\\gta_sa.exe";
+  EXPECT_TRUE(CopyFileW(host.c_str(), program.c_str(), FALSE) || ReadWholeFile(program) == ReadWholeFile(host));
   bool started = StartQuietly(L"\"" + game + L"\\gta_sa.exe\" --play " + ready + L" " + arguments, game, &running->process);
   EXPECT_TRUE(started);
   DWORD waited = WAIT_FAILED;
@@ -1284,7 +1294,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "mods\\Glowmarkers.asi: loaded in the running game, although this check's reading of the folder says nothing "
                      "loads it",
                      "the running game is right", "loader dinput8.dll", "loaded, rules said not: mods\\Glowmarkers.asi"},
-                    {"no .asi loader here looks in mods"}}),
+                    {"no .asi loader here looks in mods"}},
+        // Glowmarkers off, and another mod on the checkpoints' routine alone.
+        RunningCase{"OffWhileAnotherModRedirectsCheckpoints",
+                    {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}, {L"scripts\\SomeMod.asi", Built(L"checkpoint_mod.dll")}},
+                    {}, L"--load scripts --then scripts\\SomeMod.asi",
+                    {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi loaded, but another mod (SomeMod.asi) "
+                     "redirects checkpoints."},
+                    {"redirects 3D markers", "both kinds"}}),
     [](const testing::TestParamInfo<RunningCase>& param) { return std::string(param.param.name); });
 
 // A game that runs from another folder is not this folder's: the check says so and reads the
@@ -1311,6 +1328,42 @@ TEST(FolderCheckWhileAGameRuns, OfAnotherFolderReadsOnlyTheFolder) {
   EXPECT_EQ(run.output.substr(start + 1, end - start),
             "Start the game, then run the check: while the game runs, the check tells what it really loaded.")
       << run.output;
+}
+
+// Of two games of the folder, the one started last is read: the player's newest start.
+TEST(FolderCheckWhileAGameRuns, OfTwoGamesReadsTheOneStartedLast) {
+  std::wstring game = FreshFolder(L"running\\TwoGames");
+  MakeGoodGame(game);
+  Write(game + L"\\dinput8.dll", UltimateLoader());
+  RunningStandIn first, second;
+  ASSERT_TRUE(StartGame(game, L"--load scripts", &first));
+  ASSERT_TRUE(StartGame(game, L"", &second));
+  RunningGame read = ReadRunningGame(game);
+  EXPECT_EQ(read.gamesOfFolder, 2);
+  EXPECT_EQ(read.processId, second.process.dwProcessId) << "the first game was read, process " << first.process.dwProcessId;
+  CheckRun run = Check(L"--check \"" + game + L"\"");
+  EXPECT_NE(run.output.find("2 games run from this folder; this reads the one started last, process " +
+                            std::to_string(second.process.dwProcessId)),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("The running game has not loaded Glowmarkers"), std::string::npos) << run.output;
+}
+
+// A copy put into the folder after the game started could not have been loaded by it: the
+// folder's rules are not wrong for it. One put there before, and not loaded, shows them wrong.
+TEST(FolderCheckWhileAGameRuns, ACopyPutThereAfterTheStartIsNoRuleGoneWrong) {
+  for (bool afterTheStart : {false, true}) {
+    std::wstring game = FreshFolder(afterTheStart ? L"running\\CopyAfterTheStart" : L"running\\CopyBeforeTheStart");
+    MakeGoodGame(game);
+    Write(game + L"\\dinput8.dll", UltimateLoader());
+    if (!afterTheStart) Write(game + L"\\Glowmarkers.asi", Plugin());
+    RunningStandIn running;
+    ASSERT_TRUE(StartGame(game, L"--load scripts", &running));
+    if (afterTheStart) Write(game + L"\\Glowmarkers.asi", Plugin());
+    CheckRun run = Check(L"--check \"" + game + L"\"");
+    bool said = run.output.find("not loaded, rules said loaded: Glowmarkers.asi") != std::string::npos;
+    EXPECT_EQ(said, !afterTheStart) << (afterTheStart ? "written after the start\n" : "written before the start\n") << run.output;
+  }
 }
 
 // A game that ends while it is read leaves nothing that reads as a game without Glowmarkers.
