@@ -64,7 +64,8 @@ TEST(MarkerLook, BodyColourOverride) {
   struct Case { bool override; uint8_t r, g, b; int32_t er, eg, eb; } cases[] = {
       {true, 141, 79, 79, 139, 92, 246},  {true, 140, 0, 0, 140, 0, 0},    {true, 141, 80, 0, 141, 80, 0},
       {true, 21, 0, 0, 21, 0, 0},         {true, 20, 20, 20, 139, 92, 246}, {true, 0, 0, 0, 139, 92, 246},
-      {true, 255, 0, 0, 139, 92, 246},    {false, 141, 79, 79, 141, 79, 79}, {false, 0, 0, 0, 0, 0, 0},
+      {true, 255, 0, 0, 139, 92, 246},    {true, 141, 0, 80, 141, 0, 80},  {true, 255, 20, 255, 255, 20, 255},
+      {false, 141, 79, 79, 141, 79, 79}, {false, 0, 0, 0, 0, 0, 0},
       {false, 20, 20, 20, 20, 20, 20},    {false, 255, 0, 0, 255, 0, 0}};
   for (const Case& c : cases) {
     PluginSettingsRecord settings = Defaults;

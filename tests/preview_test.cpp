@@ -95,6 +95,22 @@ TEST(Preview, RendersOneFrameDrawnByThePlugin) {
   EXPECT_NE(GetFileAttributesA((folder + "\\Glowmarkers.ini").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A saved picture keeps red, green and blue in their places: the red markers, given a red
+// with a little blue, show as that, never as the blue with a little red that the same bytes in
+// the other order make. The scene's own blue markers, seen through the glow, give a tenth as many.
+TEST(Preview, PicturesKeepRedGreenAndBlueInTheirPlaces) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=255\r\nColorG=0\r\nColorB=40\r\n"));
+  PreviewRun run = Preview(folder, "--out \"" + folder + "\\shot.png\" --size 320x180 --time 1.5");
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  Image image = Load(folder + "\\shot.png");
+  int red = CountPixels(image, [](int r, int g, int b) { return r > 120 && r > g + 80 && r > b + 60; });
+  int blue = CountPixels(image, [](int r, int g, int b) { return b > 120 && b > g + 80 && b > r + 60; });
+  EXPECT_GT(red, 150);
+  EXPECT_LT(blue, red / 4) << red << " red pixels";
+}
+
 TEST(Preview, FramesAnimateAndTheSettingsFileChangesTheColours) {
   FRESH_GAME();
   std::string folder = PreviewFolder(true);

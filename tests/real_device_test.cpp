@@ -80,6 +80,23 @@ std::vector<Pixel> DrawFrame(const GameDevice& game, const GameCheckpoint& recor
   return ReadBack(game);
 }
 
+// The stand-in's camera has square pixels on a wide target: a point as far right of the view's
+// centre as another is above it lands as many pixels right as the other lands up.
+TEST(GameCamera, PixelsAreSquareOnAWideTarget) {
+  GameDevice game;
+  ASSERT_TRUE(CreateGameDevice(&game, 480, 160, false, false)) << "no Direct3D 9 device";
+  SetGameCamera(&game, GameVector{0, -10, 0}, GameVector{0, 0, 0}, 1.0f);
+  int cx, cy, rx, ry, ux, uy;
+  ProjectToScreen(game, GameVector{0, 0, 0}, &cx, &cy);
+  ProjectToScreen(game, GameVector{1, 0, 0}, &rx, &ry);
+  ProjectToScreen(game, GameVector{0, 0, 1}, &ux, &uy);
+  ReleaseGameDevice(&game);
+  EXPECT_EQ(cx, 240);
+  EXPECT_EQ(cy, 80);
+  EXPECT_GT(rx - cx, 10);
+  EXPECT_NEAR(rx - cx, cy - uy, 1) << "a unit right is " << rx - cx << " pixels, a unit up " << cy - uy;
+}
+
 class RealDevice : public testing::Test {
  protected:
   bool Start() {
