@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/console_text.h"
+#include "preview/colour_dialog.h"
 #include "plugin/settings.h"
 #include "preview/settings_writer.h"
 
@@ -41,12 +42,7 @@ void Toggle(HWND window, LiveTuning* tuning, const wchar_t* key, bool now) {
 void PickColour(HWND window, LiveTuning* tuning) {
   PluginSettingsRecord values = ValuesTheGameReads(*tuning);
   static COLORREF custom[16];
-  CHOOSECOLORW choose = {};
-  choose.lStructSize = sizeof choose;
-  choose.hwndOwner = window;
-  choose.rgbResult = RGB(values.ColorR, values.ColorG, values.ColorB);
-  choose.lpCustColors = custom;
-  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+  CHOOSECOLORW choose = ColourDialogAt(window, values.ColorR, values.ColorG, values.ColorB, custom);
   if (!ChooseColorW(&choose)) return;
   Save(window, tuning,
        {{L"ColorR", GetRValue(choose.rgbResult)}, {L"ColorG", GetGValue(choose.rgbResult)}, {L"ColorB", GetBValue(choose.rgbResult)}});

@@ -238,7 +238,10 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
                written == bytes.size() && FlushFileBuffers(file);
   DWORD error = GetLastError();
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (whole && exists && keepBackup && !CopyFileW(path.c_str(), (path + L".bak").c_str(), FALSE)) {
+  // The backup is the player's own file from before the first change ever: one already there is
+  // kept as it is, and the change is saved all the same.
+  if (whole && exists && keepBackup && !CopyFileW(path.c_str(), (path + L".bak").c_str(), TRUE) &&
+      GetLastError() != ERROR_FILE_EXISTS) {
     error = GetLastError();
     whole = false;
   }

@@ -22,8 +22,9 @@ bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::ws
 std::string ChangeSettingBytes(const std::string& bytes, const SettingChange& change);
 
 // Writes the changes into the settings file at path (the default file first when there is
-// none); with keepBackup, the file as it was is kept as path.bak first. False, with why in a
-// player's words, when it cannot: then nothing has changed.
+// none); with keepBackup, the file as it was is kept as path.bak first, unless there is one
+// already (it holds the file from before the first change ever). False, with why in a player's
+// words, when it cannot: then nothing has changed.
 bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChange>& changes, bool keepBackup,
                          std::wstring* why);
 

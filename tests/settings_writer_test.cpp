@@ -166,15 +166,34 @@ TEST(SettingsWriter, ReplacesTheFileWholeAndKeepsABackup) {
   ASSERT_TRUE(WriteSettingChanges(path, {{L"ColorR", 0}, {L"ColorG", 255}}, true, &why)) << Utf8(why);
   EXPECT_EQ(ReadWholeFile(path), "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\n");
   EXPECT_EQ(ReadWholeFile(path + L".bak"), old);
-  // A later change without a backup leaves the first backup as it was.
+  // A later change without a backup leaves the first backup as it was; so does one that asks
+  // for a backup (a later --set, a new window): the backup stays the player's own file, and the
+  // change is saved.
   ASSERT_TRUE(WriteSettingChanges(path, {{L"ColorB", 1}}, false, &why)) << Utf8(why);
   EXPECT_EQ(ReadWholeFile(path + L".bak"), old);
+  ASSERT_TRUE(WriteSettingChanges(path, {{L"ColorG", 255}}, true, &why)) << Utf8(why);
+  EXPECT_EQ(ReadWholeFile(path + L".bak"), old);
+  EXPECT_EQ(ReadWholeFile(path), "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=1\r\n");
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::wstring>{L"Glowmarkers.ini", L"Glowmarkers.ini.bak"}));
   PluginSettingsRecord read;
   ReadSettingsFile(path.c_str(), &read);
   EXPECT_EQ(read.ColorR, 0);
   EXPECT_EQ(read.ColorG, 255);
   EXPECT_EQ(read.ColorB, 1);
+}
+
+// A settings file with a player's long comments is still a settings file: a few kilobytes are
+// changed like a few bytes.
+TEST(SettingsWriter, ChangesAFileOfCommentsAFewKilobytesLong) {
+  std::wstring folder = FreshFolder(L"commented");
+  std::wstring path = folder + L"\\Glowmarkers.ini";
+  std::string notes;
+  while (notes.size() < 64 * 1024) notes += "; my notes on the colours I tried, and why I kept this one\r\n";
+  const std::string old = notes + "[Glowmarkers]\r\nColorR=139\r\n";
+  ASSERT_TRUE(WriteWholeFile(path, old));
+  std::wstring why;
+  ASSERT_TRUE(WriteSettingChanges(path, {{L"ColorR", 7}}, false, &why)) << Utf8(why);
+  EXPECT_EQ(ReadWholeFile(path), notes + "[Glowmarkers]\r\nColorR=7\r\n");
 }
 
 TEST(SettingsWriter, MakesAMissingFileFromTheDefaults) {
