@@ -46,6 +46,7 @@ struct Report {
   int entriesListed = 0, asiRead = 0, notPlugins = 0;
   bool walkCut = false;
   DWORD walkStarted = 0;
+  DWORD walkLongestMs = 4000;  // the walk's time bound (the benchmark shows it; a test gives a smaller one)
 };
 
 // A copy of Glowmarkers that the walk found.

@@ -8,7 +8,6 @@ namespace {
 constexpr int DeepestFolder = 8;
 // What the walk lists and reads at most: a game folder with its mods holds a small part of it.
 constexpr int MostEntriesListed = 20000;
-constexpr DWORD LongestWalkMs = 4000;
 constexpr int MostAsiRead = 400;
 // Of files named Glowmarkers that are not the plug-in, this many are named one by one.
 constexpr int MostNotPluginsNamed = 10;
@@ -65,7 +64,7 @@ Listing ListFolder(Report* report, const std::wstring& folder) {
   HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return listing;
   do {
-    if (++report->entriesListed > MostEntriesListed || GetTickCount() - report->walkStarted > LongestWalkMs) {
+    if (++report->entriesListed > MostEntriesListed || GetTickCount() - report->walkStarted > report->walkLongestMs) {
       report->walkCut = true;
       break;
     }
@@ -143,7 +142,7 @@ std::vector<Copy> WalkForCopies(Report* report) {
   if (report->walkCut)
     Note(L"game folder", L"the walk of its folders stopped at its bounds (" + std::to_wstring(report->entriesListed) +
                              L" files and folders listed, " + std::to_wstring(report->asiRead) +
-                             L" .asi files read, at most " + std::to_wstring(LongestWalkMs / 1000) +
+                             L" .asi files read, at most " + std::to_wstring(report->walkLongestMs / 1000) +
                              L" seconds): what lies beyond was not looked at (" + std::to_wstring(found.size()) +
                              L" copies found so far)");
   return found;

@@ -17,6 +17,7 @@
 
 #include "host/game_image.h"
 #include "host/game_host.h"
+#include "check/folder_report.h"
 #include "check/running_game.h"
 #include "instruments/child_process.h"
 #include "tests/fresh_game.h"
@@ -1178,6 +1179,28 @@ TEST(FolderCheckOf, ALinkOutOfTheGameFolderIsFollowedAsLoadersFollowIt) {
   EXPECT_NE(run.output.find("2 copies:"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("modloader\\Linked\\Mod\\Glowmarkers.asi"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("modloader\\Real\\Glowmarkers.asi"), std::string::npos) << run.output;
+}
+
+// The walk stops at its time bound: given none to speak of, it stops within a folder of a few
+// hundred files and says so; with its own bound it walks the same folder whole.
+TEST(FolderWalk, StopsAtItsTimeBound) {
+  std::wstring game = FreshFolder(L"WalkTimeBound");
+  MakeGoodGame(game);
+  std::filesystem::create_directories(game + L"\\Mods");
+  for (int i = 0; i < 400; ++i) Write(game + L"\\Mods\\readme" + std::to_wstring(i) + L".txt", "x");
+  for (DWORD bound : {0ul, 4000ul}) {
+    Report report = {};
+    report.folder = game;
+    report.walkLongestMs = bound;
+    std::vector<Copy> found = WalkForCopies(&report);
+    if (bound == 0) {
+      EXPECT_TRUE(report.walkCut) << "a walk of " << report.entriesListed << " entries went past a bound of 0 ms";
+    } else {
+      EXPECT_FALSE(report.walkCut) << report.entriesListed << " entries";
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].relative, L"scripts\\Glowmarkers.asi");
+    }
+  }
 }
 
 // ---------- a game that runs ----------

@@ -729,6 +729,25 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   // made in a new copy, made from it as Windows makes it.
   PreviewRun run = Preview(folder, "--out \"" + folder + "\\without.png\" --size 320x180");
   ASSERT_EQ(run.exitCode, 0u) << run.output;
+  {
+    // A key's change in the live window is saved in that new copy, and shows: the window
+    // watches the copy that may appear, not only the file it reads.
+    LivePreview live;
+    HWND window = StartLive(folder, &live);
+    ASSERT_NE(window, nullptr) << "no preview window";
+    ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"OverrideRedColor=1") != std::wstring::npos; }))
+        << Utf8(TitleOf(window));
+    PostMessageA(window, WM_KEYDOWN, 'R', 0);
+    LivePreview fresh;
+    HWND next = FreshWindowAfter(&live, &fresh);
+    ASSERT_NE(next, nullptr) << "the change saved in the new VirtualStore copy did not show";
+    EXPECT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"OverrideRedColor=0") != std::wstring::npos; }))
+        << Utf8(TitleOf(next));
+    PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(ReadWholeFile(game + L"\\Glowmarkers.ini"), beside) << "the game folder's file was changed";
+    ASSERT_TRUE(DeleteFileW(stored.c_str())) << "the key's change was not saved in the VirtualStore";
+  }
   run = Preview(folder, "--set ColorR=0 ColorG=255 ColorB=0");
   EXPECT_EQ(run.exitCode, 0u) << run.output;
   EXPECT_NE(run.output.find("in " + Utf8(stored) + ", the file the game reads"), std::string::npos) << run.output;
