@@ -15,14 +15,20 @@
 #include "check/module_file.h"
 #include "check/running_game.h"
 #include "check/virtual_store.h"
+#include "plugin/settings.h"
 #include "tests/test_files.h"
 
 namespace {
 
+// A folder of the running test's own: ctest runs each case in a process of its own, side by side.
 std::wstring ScratchFolder(const wchar_t* name) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  std::wstring folder = std::wstring(temp) + L"glowmarkers-rules\\" + name;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string own = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : own)
+    if (c == '/') c = '.';
+  std::wstring folder = std::wstring(temp) + L"glowmarkers-rules\\" + Widen(own) + L"\\" + name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
@@ -111,6 +117,7 @@ FILETIME Shifted(FILETIME time, long long seconds) {
 struct TimesCase {
   const char* name;
   long long started, written;  // seconds from the file's creation
+  bool defaultText;            // the file holds the plug-in's default text, byte for byte
   bool changed;
 };
 
@@ -119,30 +126,33 @@ void PrintTo(const TimesCase& c, std::ostream* out) { *out << c.name; }
 class SettingsFileTimes : public testing::TestWithParam<TimesCase> {};
 
 // A file is changed since the game started when it was written after that, and not by the
-// plug-in's own first start (created then, and written within two seconds of it). Wine tells a
-// file's last write as its creation too, so the cases here are the ones it can stand for: under Wine
-// a file written after the start always reads as one the plug-in made.
+// plug-in's own first start, which writes the default text into a file it makes then. Only the
+// write time is set: Wine tells a file's last write as its creation too (so the default text put
+// back into an older file after the start, which Windows tells by its creation, is not a case here).
 TEST_P(SettingsFileTimes, ChangedSinceTheGameStartedOnlyWhenWrittenAfterIt) {
   const TimesCase& c = GetParam();
   std::wstring path = ScratchFolder(L"times") + L"\\Glowmarkers.ini";
-  ASSERT_TRUE(WriteWholeFile(path, "[Glowmarkers]\r\nEnabled=1\r\n"));
+  std::string defaults;
+  for (const char* ch = DefaultSettingsText; *ch != '\0'; ++ch) defaults += *ch == '\n' ? std::string("\r\n") : std::string(1, *ch);
+  ASSERT_TRUE(WriteWholeFile(path, c.defaultText ? defaults : "[Glowmarkers]\r\nEnabled=1\r\n"));
   WIN32_FILE_ATTRIBUTE_DATA data;
   ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-  FILETIME written = Shifted(data.ftCreationTime, c.written);
+  FILETIME created = data.ftCreationTime, written = Shifted(created, c.written);
   HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
   CloseHandle(file);
-  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
   Report report = {};
-  report.gameStarted = Shifted(data.ftCreationTime, c.started);
+  report.gameStarted = Shifted(created, c.started);
   EXPECT_EQ(ChangedSinceTheGameStarted(report, path), c.changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, SettingsFileTimes,
-                         testing::Values(TimesCase{"WrittenBefore", 60, 0, false},
-                                         TimesCase{"WrittenAnHourBefore", 3600, 0, false},
-                                         TimesCase{"WrittenByThePluginsFirstStart", -1, 1, false}),
+                         testing::Values(TimesCase{"WrittenBefore", 60, 0, false, false},
+                                         TimesCase{"WrittenAnHourBefore", 3600, 0, false, false},
+                                         TimesCase{"WrittenByThePluginsFirstStart", -1, 1, true, false},
+                                         TimesCase{"MadeBeforeAndEditedAfter", 60, 120, false, true},
+                                         TimesCase{"MadeAtTheStartAndEditedLater", -1, 120, false, true}),
                          [](const testing::TestParamInfo<TimesCase>& c) { return std::string(c.param.name); });
 
 // Where a routine's first instruction leads. push imm32; ret jumps; push imm32; ret imm16 (C2)
