@@ -16,9 +16,13 @@ namespace {
 
 // Everything a game folder holds that keeps Glowmarkers from drawing.
 void CheckGame(Report* report) {
+  EnterRoom(CheckRoom::Executable);
   CheckExecutable(report);
+  EnterRoom(CheckRoom::Loaders);
   CheckLoader(report);
+  EnterRoom(CheckRoom::Copies);
   std::vector<Copy> copies = CheckCopies(report);
+  EnterRoom(CheckRoom::Settings);
   report->severalCopies = copies.size() > 1;
   // Copies side by side read the one settings file beside them: it is checked once.
   std::vector<std::wstring> checked;
@@ -56,26 +60,30 @@ int CheckGameFolder(const std::wstring& given) {
   wchar_t full[32768];
   DWORD n = GetFullPathNameW(folder.c_str(), 32768, full, nullptr);
   if (n > 0 && n < 32768) folder = full;
-  Out(L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder);
+  PrintLine(L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder);
   if (IsFile(folder)) {
-    Out(L"cannot check: " + folder + L" is a file, not a folder. Drop the game folder (the one that holds gta_sa.exe)");
+    PrintLine(L"cannot check: " + folder + L" is a file, not a folder. Drop the game folder (the one that holds gta_sa.exe)");
     return CheckCannot;
   }
   if (!IsFolder(folder)) {
-    Out(L"cannot check: there is no folder " + folder);
+    PrintLine(L"cannot check: there is no folder " + folder);
     return CheckCannot;
   }
   WIN32_FIND_DATAW entry;
   HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) {
-    Out(L"cannot check: the folder cannot be read (error " + std::to_wstring(GetLastError()) + L")");
+    PrintLine(L"cannot check: the folder cannot be read (error " + std::to_wstring(GetLastError()) + L")");
     return CheckCannot;
   }
   FindClose(find);
 
-  Report report = {folder, 0, L"", false, {}, {}, {}, false, false, {}, {}, L"", {}, {}, 0, 0, 0, false, 0};
+  // Facts and the rooms' lines first, printed only once the running game has had its word.
+  Report report = {};
+  report.folder = folder;
+  TakeSaidLines();
   if (!HoldsAGame(folder)) {
     // No install advice for a folder that is not a game folder: name the one nearby.
+    EnterRoom(CheckRoom::Folder);
     std::wstring nearby = GameFolderNear(folder);
     if (nearby.empty())
       Finding(&report, L"gta_sa.exe", L"missing: this is not a GTA San Andreas folder, and none stands just above or below it",
@@ -84,27 +92,33 @@ int CheckGameFolder(const std::wstring& given) {
       Finding(&report, L"gta_sa.exe", L"missing: this is not the game folder; the game folder is " + nearby,
               L"check that one: drop " + nearby + L" onto GlowmarkersPreview.exe");
   } else {
+    EnterRoom(CheckRoom::RunningGame);
     ReportRunningGame(&report, ReadRunningGame(folder));
     CheckGame(&report);
   }
-  if (!report.rulesWrong.empty()) {
-    Out(L"The running game did otherwise than this folder's files say, and the running game is right. Please send us "
-        L"this line, so that the check learns it:");
+  ReportVerdict verdict = JudgeReport(report.running, TakeSaidLines());
+  PrintLines(verdict.lines);
+  std::vector<std::wstring> rulesWrong = report.rulesWrong;
+  rulesWrong.insert(rulesWrong.end(), verdict.rulesWrong.begin(), verdict.rulesWrong.end());
+  if (!rulesWrong.empty()) {
+    PrintLine(L"The running game did otherwise than this folder's files say, and the running game is right. Please send us "
+              L"this line, so that the check learns it:");
     std::wstring line;
-    for (const std::wstring& what : report.rulesWrong) line += (line.empty() ? L"" : L"; ") + what;
-    Out(L"  Glowmarkers " GLOWMARKERS_VERSION_W L" check: loader " +
-        (report.loaderLoaded.empty() ? std::wstring(L"none loaded") : report.loaderLoaded) + L"; " + line);
+    for (const std::wstring& what : rulesWrong) line += (line.empty() ? L"" : L"; ") + what;
+    PrintLine(L"  Glowmarkers " GLOWMARKERS_VERSION_W L" check: loader " +
+              (report.loaderLoaded.empty() ? std::wstring(L"none loaded") : report.loaderLoaded) + L"; " + line);
   }
-  if (report.findings == 0)
-    Out(L"Everything looks right: start the game, and Glowmarkers draws the markers.");
-  else if (report.findings == 1)
-    Out(L"Next: " + report.firstTodo + L". Then run the check again.");
+  if (verdict.problems == 0)
+    PrintLine(report.running.drawsBoth ? L"Everything looks right: the running game draws the markers with Glowmarkers."
+                                       : L"Everything looks right: start the game, and Glowmarkers draws the markers.");
+  else if (verdict.problems == 1)
+    PrintLine(L"Next: " + verdict.firstTodo + L". Then run the check again.");
   else
-    Out(L"Next: mend the " + std::to_wstring(report.findings) + L" problems above, starting with the first (" +
-        report.firstTodo + L"). Then run the check again.");
-  if (report.findings > 0 && !report.gameRead && HoldsAGame(folder))
-    Out(L"Start the game, then run the check: while the game runs, the check tells what it really loaded.");
-  return report.findings == 0 ? CheckClean : CheckFound;
+    PrintLine(L"Next: mend the " + std::to_wstring(verdict.problems) + L" problems above, starting with the first (" +
+              verdict.firstTodo + L"). Then run the check again.");
+  if (verdict.problems > 0 && !report.gameRead && HoldsAGame(folder))
+    PrintLine(L"Start the game, then run the check: while the game runs, the check tells what it really loaded.");
+  return verdict.problems == 0 ? CheckClean : CheckFound;
 }
 
 bool IsCheckCommand(int argc, wchar_t** argv) {
@@ -116,14 +130,16 @@ int RunCheckCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
   int first = wcscmp(argv[1], L"--check") == 0 ? 2 : 1;
   int status;
   if (argc - first > 1) {
-    Out(L"cannot check: give one game folder at most (GlowmarkersPreview.exe --check [FOLDER])");
+    PrintLine(L"cannot check: give one game folder at most (GlowmarkersPreview.exe --check [FOLDER])");
     status = CheckCannot;
   } else {
     // A check that runs out of memory or meets what it cannot handle still ends as a check.
     try {
       status = CheckGameFolder(argc - first == 1 ? std::wstring(argv[first]) : ownFolder);
     } catch (const std::exception& e) {
-      Out(L"cannot check: the check itself failed (" + std::wstring(e.what(), e.what() + strlen(e.what())) + L")");
+      // What the rooms had said, then why there is no more.
+      PrintLines(TakeSaidLines());
+      PrintLine(L"cannot check: the check itself failed (" + std::wstring(e.what(), e.what() + strlen(e.what())) + L")");
       status = CheckCannot;
     }
   }

@@ -5,14 +5,41 @@
 #include "check/console_text.h"
 #include "check/lower.h"
 
-void Out(const std::wstring& text) { PrintLine(text); }
+namespace {
+// The lines the rooms have said and nobody has printed yet, and the room saying them: one check
+// runs at a time in the process.
+std::vector<ReportLine> saidLines;
+CheckRoom saidRoom = CheckRoom::Folder;
+}  // namespace
 
-void Ok(const std::wstring& file, const std::wstring& what) { Out(L"ok       " + file + L": " + what); }
-void Note(const std::wstring& file, const std::wstring& what) { Out(L"note     " + file + L": " + what); }
+void EnterRoom(CheckRoom room) { saidRoom = room; }
+
+std::vector<ReportLine> TakeSaidLines() {
+  std::vector<ReportLine> lines;
+  lines.swap(saidLines);
+  return lines;
+}
+
+void PrintLines(const std::vector<ReportLine>& lines) {
+  for (const ReportLine& line : lines) {
+    switch (line.kind) {
+      case ReportLineKind::Said: PrintLine(line.what); break;
+      case ReportLineKind::Ok: PrintLine(L"ok       " + line.file + L": " + line.what); break;
+      case ReportLineKind::Note: PrintLine(L"note     " + line.file + L": " + line.what); break;
+      case ReportLineKind::Problem:
+        PrintLine(L"PROBLEM  " + line.file + L": " + line.what);
+        PrintLine(L"         what to do: " + line.todo);
+        break;
+    }
+  }
+}
+
+void Out(const std::wstring& text) { saidLines.push_back({ReportLineKind::Said, saidRoom, L"", text, L""}); }
+void Ok(const std::wstring& file, const std::wstring& what) { saidLines.push_back({ReportLineKind::Ok, saidRoom, file, what, L""}); }
+void Note(const std::wstring& file, const std::wstring& what) { saidLines.push_back({ReportLineKind::Note, saidRoom, file, what, L""}); }
 
 void Finding(Report* report, const std::wstring& file, const std::wstring& what, const std::wstring& todo) {
-  Out(L"PROBLEM  " + file + L": " + what);
-  Out(L"         what to do: " + todo);
+  saidLines.push_back({ReportLineKind::Problem, saidRoom, file, what, todo});
   if (report->findings++ == 0) report->firstTodo = todo;
 }
 

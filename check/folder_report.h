@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/loader_rules.h"
+#include "check/report_verdicts.h"
 #include "check/running_game.h"
 
 struct FoundLoader {
@@ -40,6 +41,7 @@ struct Report {
   FILETIME gameStarted;
   std::wstring loaderLoaded;  // the .asi loader module it loaded, with its version
   std::vector<std::wstring> rulesWrong;
+  RunningFacts running;       // what it draws, and why not, for the verdicts
   // The walk of the folders: each file and folder once, by its volume and file index, whichever
   // path reaches it, and no more of them than a game folder holds many times over.
   std::set<std::pair<DWORD, uint64_t>> seen;
@@ -56,7 +58,11 @@ struct Copy {
   bool underModloader;
 };
 
-// The report's lines.
+// The report's lines, said by the room entered last and kept until the verdicts are judged:
+// nothing is printed while the rooms read.
+void EnterRoom(CheckRoom room);
+std::vector<ReportLine> TakeSaidLines();
+void PrintLines(const std::vector<ReportLine>& lines);
 void Out(const std::wstring& text);
 void Ok(const std::wstring& file, const std::wstring& what);
 void Note(const std::wstring& file, const std::wstring& what);

@@ -9,21 +9,31 @@
 
 namespace {
 // Why a loaded copy left both routines to the game: Enabled=0 on a line of its settings file, a
-// file changed since the game started, or another build of the game in memory.
-std::wstring WhyALoadedCopyDrawsNothing(const Report& report, const RunningGame& game, const std::wstring& copy) {
+// file changed since the game started, or another build of the game in memory; with what to do,
+// when the folder's own lines do not tell it.
+struct DrawsNothing {
+  std::wstring why, todo;
+  std::wstring line;  // the settings line that turns it off, as the settings room names it
+};
+
+DrawsNothing WhyALoadedCopyDrawsNothing(const Report& report, const RunningGame& game, const std::wstring& copy) {
   std::wstring settings = FolderOf(copy) + L"Glowmarkers.ini";
   std::wstring path = report.folder + L"\\" + settings;
   bool changed = ChangedSinceTheGameStarted(report, path);
-  if (!game.supportedBuild) return L"the game in memory is not the 1.0 US build, so Glowmarkers changes nothing in it";
+  if (!game.supportedBuild) return {L"the game in memory is not the 1.0 US build, so Glowmarkers changes nothing in it", L"", L""};
+  const std::wstring restart = L"restart the game: it reads " + settings + L" only as it starts";
   SettingsLint lint = LintSettingsFile(path);
   if (!lint.settings.Enabled) {
     for (const SettingsFinding& f : lint.findings)
-      if (f.kind == SettingsFindingKind::Off && f.line > 0)
-        return L"Enabled=0 in " + settings + L", line " + std::to_wstring(f.line) + (changed ? L" (changed since the game started)" : L"");
-    return L"Enabled=0 in " + settings;
+      if (f.kind == SettingsFindingKind::Off && f.line > 0) {
+        std::wstring where = settings + L", line " + std::to_wstring(f.line);
+        return {L"Enabled=0 in " + where + (changed ? L" (changed since the game started)" : L""),
+                L"set Enabled=1 in " + where + L", then restart the game", where};
+      }
+    return {L"Enabled=0 in " + settings, L"set Enabled=1 in " + settings + L", then restart the game", L""};
   }
-  if (changed) return settings + L" was changed after the game started; the game read it as it was then (Enabled=0?)";
-  return L"its routines were taken back or never patched (another mod?)";
+  if (changed) return {settings + L" was changed after the game started; the game read it as it was then (Enabled=0?)", restart, L""};
+  return {L"its routines were taken back or never patched (another mod?)", L"", L""};
 }
 
 }  // namespace
@@ -50,6 +60,8 @@ void ReportRunningGame(Report* report, const RunningGame& game) {
   }
   report->gameRead = true;
   report->gameStarted = game.started;
+  report->running.read = true;
+  report->running.supportedBuild = game.supportedBuild;
   if (game.gamesOfFolder > 1)
     Note(L"running game", std::to_wstring(game.gamesOfFolder) + L" games run from this folder; this reads the one started "
                           L"last, process " + std::to_wstring(game.processId));
@@ -87,25 +99,45 @@ void ReportRunningGame(Report* report, const RunningGame& game) {
         L"). What follows is what this folder's files say about why.");
     return;
   }
+  report->running.loaded = true;
   std::wstring has = L"The running game has " + copyText(copies[0]);
   for (size_t i = 1; i < copies.size(); ++i) has += L" and " + copyText(copies[i]);
   bool marker = isCopy(game.marker), checkpoint = isCopy(game.checkpoint);
   bool markerOther = !marker && game.marker.leads != RoutineLeads::GamesOwn && game.marker.leads != RoutineLeads::Unreadable;
   bool checkpointOther =
       !checkpoint && game.checkpoint.leads != RoutineLeads::GamesOwn && game.checkpoint.leads != RoutineLeads::Unreadable;
+  report->running.drawsBoth = marker && checkpoint;
+  // Another mod on a routine: the first thing to do is about that mod.
+  auto redirected = [&](const RunningRoutine& r, const std::wstring& kinds) {
+    report->running.causeFile = r.leads == RoutineLeads::IntoModule ? InGameFolder(*report, game.modules[r.module].path)
+                                                                    : std::wstring(L"running game");
+    report->running.cause = other(r) + L" redirects " + kinds + L", which Glowmarkers would draw";
+    report->running.causeTodo = r.leads == RoutineLeads::IntoModule
+                                    ? L"take " + FileName(game.modules[r.module].path) +
+                                          L" out of the game folder (or turn off what it does to markers), then restart the game"
+                                    : L"";
+  };
   if (marker && checkpoint)
     Out(has + L", and it draws both kinds of marker.");
-  else if (marker || checkpoint)
+  else if (marker || checkpoint) {
+    bool otherMod = marker ? checkpointOther : markerOther;
     Out(has + L", and it draws " + (marker ? L"3D markers" : L"checkpoints") + L", but " +
-        ((marker ? checkpointOther : markerOther) ? other(marker ? game.checkpoint : game.marker) + L" redirects "
-                                                  : std::wstring(L"the game draws its own ")) +
+        (otherMod ? other(marker ? game.checkpoint : game.marker) + L" redirects " : std::wstring(L"the game draws its own ")) +
         (marker ? L"checkpoints." : L"3D markers."));
-  else if (markerOther || checkpointOther)
-    Out(has + L" loaded, but " + other(markerOther ? game.marker : game.checkpoint) + L" redirects " +
-        (markerOther && checkpointOther ? L"both kinds of marker." : markerOther ? L"3D markers." : L"checkpoints."));
-  else
-    Out(has + L" loaded, but it draws nothing, and the game draws its own markers: " +
-        WhyALoadedCopyDrawsNothing(*report, game, InGameFolder(*report, game.modules[copies[0]].path)) + L".");
+    if (otherMod) redirected(marker ? game.checkpoint : game.marker, marker ? L"checkpoints" : L"3D markers");
+  } else if (markerOther || checkpointOther) {
+    const wchar_t* kinds = markerOther && checkpointOther ? L"both kinds of marker" : markerOther ? L"3D markers" : L"checkpoints";
+    Out(has + L" loaded, but " + other(markerOther ? game.marker : game.checkpoint) + L" redirects " + kinds + L".");
+    redirected(markerOther ? game.marker : game.checkpoint, kinds);
+  } else {
+    std::wstring copy = InGameFolder(*report, game.modules[copies[0]].path);
+    DrawsNothing why = WhyALoadedCopyDrawsNothing(*report, game, copy);
+    Out(has + L" loaded, but it draws nothing, and the game draws its own markers: " + why.why + L".");
+    report->running.causeFile = FolderOf(copy) + L"Glowmarkers.ini";
+    report->running.cause = L"the running game's copy " + copy + L" draws nothing: " + why.why;
+    report->running.causeTodo = why.todo;
+    report->running.causeLine = why.line;
+  }
   Note(L"running game", report->loaderLoaded.empty() ? std::wstring(L"no .asi loader of this folder is loaded in it; "
                                                                      L"something else loaded Glowmarkers")
                                                      : L"its .asi loader is " + report->loaderLoaded);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/file_bytes.h"
 #include "check/lower.h"
 #include "check/settings_lint.h"
 #include "check/virtual_store.h"
+#include "plugin/settings.h"
 
 namespace {
 std::wstring Summary(const PluginSettingsRecord& s) {
@@ -22,16 +24,21 @@ void ReportSettings(Report* report, const std::wstring& file, const std::wstring
 
 }  // namespace
 
-// A file written after the game started, other than by the plug-in's own first start (it writes
-// the file with the defaults it then reads, and never again): the game read it as it was before.
+// A file written after the game started, other than by the plug-in's own first start: it writes
+// the default file when there is none, and never again, so a file that holds the default text
+// byte for byte and was made after the start is the plug-in's; any other text written after the
+// start was written by someone else, and the game read the file as it was before.
 bool ChangedSinceTheGameStarted(const Report& report, const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
   if (CompareFileTime(&data.ftLastWriteTime, &report.gameStarted) <= 0) return false;
-  auto ticks = [](const FILETIME& t) { return ULONGLONG{t.dwHighDateTime} << 32 | t.dwLowDateTime; };
-  bool writtenByThePlugin = CompareFileTime(&data.ftCreationTime, &report.gameStarted) > 0 &&
-                            ticks(data.ftLastWriteTime) - ticks(data.ftCreationTime) < 20000000;  // 2 s
-  return !writtenByThePlugin;
+  if (CompareFileTime(&data.ftCreationTime, &report.gameStarted) <= 0) return true;
+  std::string defaults;
+  for (const char* c = DefaultSettingsText; *c != '\0'; ++c) defaults += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  std::string bytes;
+  uint64_t size = 0;
+  if (!ReadFileBytes(path, defaults.size() + 1, &bytes, &size)) return false;
+  return bytes != defaults;
 }
 
 namespace {

@@ -1249,6 +1249,8 @@ struct RunningCase {
   const wchar_t* arguments;  // what the stand-in game loads
   std::vector<std::string> says;  // VERSION stands for the build's version
   std::vector<std::string> saysNot = {};
+  unsigned long exitCode = 1;  // the check's status; 1 where the folder's files hold a problem
+  std::vector<std::pair<const wchar_t*, std::string>> writeAfterStart = {};  // once the game runs
 };
 
 void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
@@ -1274,6 +1276,7 @@ TEST_P(FolderCheckWhileTheGameRuns, SaysWhatTheGameReallyLoaded) {
   for (const wchar_t* file : c.remove) std::filesystem::remove(game + L"\\" + file);
   RunningStandIn running;
   ASSERT_TRUE(StartGame(game, c.arguments, &running));
+  for (const auto& file : c.writeAfterStart) Write(game + L"\\" + file.first, file.second);
   CheckRun run = Check(L"--check \"" + game + L"\"");
   // The first line names the folder; the running game's reading follows right after it.
   size_t folderReading = run.output.find("  gta_sa.exe: ");
@@ -1288,6 +1291,11 @@ TEST_P(FolderCheckWhileTheGameRuns, SaysWhatTheGameReallyLoaded) {
   for (const std::string& text : c.saysNot)
     EXPECT_EQ(run.output.find(text), std::string::npos) << "unwanted: " << text << "\n" << run.output;
   EXPECT_EQ(run.output.find("Start the game, then run the check"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+  // A game that draws both kinds of marker is contradicted by no problem of the folder's.
+  if (c.exitCode == 0) {
+    EXPECT_EQ(run.output.find("PROBLEM"), std::string::npos) << run.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1295,21 +1303,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunningCase{"BothRoutinesPatched", {}, {}, L"--load scripts --then dinput8.dll",
                     {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi, and it draws both kinds of marker.",
-                     "running game: its .asi loader is dinput8.dll", "scripts\\Glowmarkers.ini: the running game's copy scripts\\Glowmarkers.asi reads this file"},
-                    {"has not loaded"}},
+                     "running game: its .asi loader is dinput8.dll", "scripts\\Glowmarkers.ini: the running game's copy scripts\\Glowmarkers.asi reads this file",
+                     // The stand-in's file holds no 1.0 US signature, and no loader loads it: the
+                     // running game shows both wrong.
+                     "note     gta_sa.exe: no 1.0 US signature in the file", "the running game is the 1.0 US build in memory",
+                     "Please send us this line", "runs, rules said gta_sa.exe: no 1.0 US signature in the file",
+                     "Everything looks right: the running game draws the markers with Glowmarkers."},
+                    {"has not loaded", "Next:"}, 0},
         RunningCase{"CheckpointsRedirectedByAnotherMod", {{L"scripts\\SomeMod.asi", Built(L"checkpoint_mod.dll")}}, {},
                     L"--load scripts --then scripts\\SomeMod.asi",
                     {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi, and it draws 3D markers, but "
-                     "another mod (SomeMod.asi) redirects checkpoints."},
-                    {"both kinds"}},
+                     "another mod (SomeMod.asi) redirects checkpoints.",
+                     "Next: take SomeMod.asi out of the game folder (or turn off what it does to markers), then restart the game."},
+                    {"both kinds", "PROBLEM  gta_sa.exe"}},
         RunningCase{"NotLoaded", {{L"vorbisFile.dll", OtherDll()}}, {L"dinput8.dll"}, L"", {"The running game has not loaded Glowmarkers"}, {"The running game has Glowmarkers"}},
         RunningCase{"LoadedButOff", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}}, {}, L"--load scripts",
                     {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi loaded, but it draws nothing",
-                     "Enabled=0 in scripts\\Glowmarkers.ini, line 2"},
-                    {"both kinds"}},
+                     "Enabled=0 in scripts\\Glowmarkers.ini, line 2",
+                     "Next: set Enabled=1 in scripts\\Glowmarkers.ini, line 2, then restart the game. Then run the check again."},
+                    {"both kinds", "PROBLEM  gta_sa.exe", "PROBLEM  dinput8.dll"}},
+        // Started off, then turned on in the file: the game still draws with what it read.
+        RunningCase{"TurnedOnAfterTheStart", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}}, {}, L"--load scripts",
+                    {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi loaded, but it draws nothing",
+                     "scripts\\Glowmarkers.ini was changed after the game started",
+                     "Next: restart the game: it reads scripts\\Glowmarkers.ini only as it starts. Then run the check again."},
+                    {"never patched", "both kinds"}, 1, {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=1\r\n"}}},
         RunningCase{"TwoCopiesLoaded", {{L"Glowmarkers.asi", Plugin()}}, {}, L"--load . --load scripts",
                     {"The running game has Glowmarkers VERSION from Glowmarkers.asi and Glowmarkers VERSION from "
-                     "scripts\\Glowmarkers.asi, and it draws both kinds of marker."}},
+                     "scripts\\Glowmarkers.asi, and it draws both kinds of marker.",
+                     "note     Glowmarkers.asi: 2 copies"},
+                    {}, 0},
         // The newer loader's rules say nothing looks in mods\; the running game has it from there.
         RunningCase{"LoadedFromAFolderTheRulesSayNoLoaderSearches", {{L"mods\\Glowmarkers.asi", Plugin()}},
                     {L"scripts\\Glowmarkers.asi"}, L"--load mods --then dinput8.dll",
