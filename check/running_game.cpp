@@ -1,5 +1,7 @@
 #include "check/running_game.h"
 
+#include <algorithm>
+
 #define PSAPI_VERSION 2
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -15,6 +17,8 @@ namespace {
 const DWORD ReadAccess = PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ;
 // A game holds a few hundred modules; more than this is not read.
 const DWORD MostModules = 2048;
+// Jumps followed from a routine's start: each mod in a chain adds one.
+const int MostHops = 8;
 
 std::wstring ProgramOf(HANDLE process) {
   wchar_t path[32768];
@@ -76,17 +80,36 @@ bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], u
   }
 }
 
-namespace {
-
 RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<RunningModule>& modules) {
-  uint8_t code[6];
-  if (!ReadAt(process, routine, code, sizeof code)) return {RoutineLeads::Unreadable, 0};
-  uintptr_t destination;
-  if (!JumpDestination(process, routine, code, &destination)) return {RoutineLeads::GamesOwn, 0};
-  for (size_t i = 0; i < modules.size(); ++i)
-    if (destination >= modules[i].base && destination - modules[i].base < modules[i].size) return {RoutineLeads::IntoModule, i};
-  return {RoutineLeads::OutsideModules, 0};
+  auto moduleOf = [&](uintptr_t address) {
+    for (size_t i = 0; i < modules.size(); ++i)
+      if (address >= modules[i].base && address - modules[i].base < modules[i].size) return i;
+    return modules.size();
+  };
+  // Jump after jump, a few hops at most and never twice through one place: a mod that hooked
+  // Glowmarkers' hook leads on to that mod, and a mod's stub that only jumps on leads to where it
+  // jumps.
+  uintptr_t at = routine;
+  std::vector<uintptr_t> passed = {routine};
+  for (int hop = 0; hop < MostHops; ++hop) {
+    uint8_t code[6];
+    if (!ReadAt(process, at, code, sizeof code)) {
+      if (hop == 0) return {RoutineLeads::Unreadable, 0};
+      break;
+    }
+    uintptr_t next;
+    if (!JumpDestination(process, at, code, &next) || std::find(passed.begin(), passed.end(), next) != passed.end()) break;
+    passed.push_back(next);
+    at = next;
+  }
+  size_t module = moduleOf(at);
+  // Back into the game's own code (the module that holds the routine) is the game's own drawing.
+  if (at == routine || (module < modules.size() && module == moduleOf(routine))) return {RoutineLeads::GamesOwn, 0};
+  if (module == modules.size()) return {RoutineLeads::OutsideModules, 0};
+  return {RoutineLeads::IntoModule, module};
 }
+
+namespace {
 
 std::vector<RunningModule> ReadModules(HANDLE process) {
   std::vector<RunningModule> modules;

@@ -55,3 +55,7 @@ RunningGame ReadGameProcess(HANDLE process);
 // Where a routine's first instruction (code, its first six bytes at routine) jumps: jmp rel32,
 // jmp rel8, jmp [abs32] (read through process), push imm32; ret. False for anything else.
 bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], uintptr_t* destination);
+// Where a routine's start leads, its jumps followed to where they end (a few hops at most, no
+// loop): into a module, outside every module, or the game's own code (no jump, or one that leads
+// back into the module that holds the routine).
+RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<RunningModule>& modules);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -187,6 +188,60 @@ TEST(RoutineJump, EachFormLeadsWhereItSays) {
       EXPECT_EQ(destination, row.destination) << row.name;
     }
   }
+}
+
+// Where a routine's jumps end, in memory laid out here as a game, Glowmarkers and another mod.
+TEST(RoutineJumps, AreFollowedToWhereTheyEnd) {
+  struct Image {
+    alignas(16) uint8_t bytes[0x200];
+  };
+  static Image game, glow, mod;
+  const uintptr_t routine = reinterpret_cast<uintptr_t>(game.bytes) + 0x10;
+  const uintptr_t hook = reinterpret_cast<uintptr_t>(glow.bytes) + 0x20, stub = reinterpret_cast<uintptr_t>(mod.bytes) + 0x40;
+  const uintptr_t gameElsewhere = reinterpret_cast<uintptr_t>(game.bytes) + 0x100;
+  std::vector<RunningModule> modules = {{L"gta_sa.exe", reinterpret_cast<uintptr_t>(game.bytes), sizeof game.bytes},
+                                        {L"Glowmarkers.asi", reinterpret_cast<uintptr_t>(glow.bytes), sizeof glow.bytes},
+                                        {L"SomeMod.asi", reinterpret_cast<uintptr_t>(mod.bytes), sizeof mod.bytes}};
+  auto jump = [](uintptr_t from, uintptr_t to) {
+    uint8_t* at = reinterpret_cast<uint8_t*>(from);
+    at[0] = 0xE9;
+    int32_t rel = static_cast<int32_t>(to - (from + 5));
+    memcpy(at + 1, &rel, 4);
+    at[5] = 0x90;
+  };
+  auto code = [](uintptr_t at) { memcpy(reinterpret_cast<void*>(at), "\x55\x8B\xEC\x83\xEC\x10", 6); };
+  struct Row {
+    const char* name;
+    std::function<void()> lay;
+    RoutineLeads leads;
+    size_t module;
+  };
+  const Row rows[] = {
+      {"the game's own start", [&] { code(routine); }, RoutineLeads::GamesOwn, 0},
+      {"into Glowmarkers", [&] { jump(routine, hook); code(hook); }, RoutineLeads::IntoModule, 1},
+      {"Glowmarkers' hook hooked by another mod", [&] { jump(routine, hook); jump(hook, stub); code(stub); }, RoutineLeads::IntoModule, 2},
+      {"a mod's stub that jumps on to Glowmarkers", [&] { jump(routine, stub); jump(stub, hook); code(hook); }, RoutineLeads::IntoModule, 1},
+      {"back into the game's own code", [&] { jump(routine, gameElsewhere); code(gameElsewhere); }, RoutineLeads::GamesOwn, 0},
+      {"a jump to itself", [&] { jump(routine, stub); memcpy(reinterpret_cast<void*>(stub), "\xEB\xFE\x90\x90\x90\x90", 6); },
+       RoutineLeads::IntoModule, 2},
+      {"two mods that jump to each other", [&] { jump(routine, stub); jump(stub, hook); jump(hook, stub); }, RoutineLeads::IntoModule, 1},
+  };
+  for (const Row& row : rows) {
+    code(routine);
+    code(hook);
+    code(stub);
+    row.lay();
+    RunningRoutine read = ReadRoutine(GetCurrentProcess(), routine, modules);
+    EXPECT_EQ(read.leads, row.leads) << row.name;
+    if (row.leads == RoutineLeads::IntoModule) {
+      EXPECT_EQ(read.module, row.module) << row.name;
+    }
+  }
+  // Into memory that no module holds.
+  static uint8_t loose[16];
+  jump(routine, reinterpret_cast<uintptr_t>(loose));
+  memcpy(loose, "\x55\x8B\xEC\x90\x90\x90", 6);
+  EXPECT_EQ(ReadRoutine(GetCurrentProcess(), routine, modules).leads, RoutineLeads::OutsideModules);
 }
 
 }  // namespace
