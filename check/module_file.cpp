@@ -108,17 +108,20 @@ ModuleFile ReadModuleFile(const std::wstring& path) {
   module.olderUltimateLoader = !module.ultimateLoader && proxies == 3;
   // The classic loader asks for "vorbishooked", with no extension; any case, with or without one.
   module.namesVorbisHooked = HoldsText(bytes, "vorbishooked");
-  size_t info = FindWide(bytes, L"VS_VERSION_INFO", 0);
-  if (info != std::string::npos && info >= 6) {
-    size_t block = info - 6;  // length, value length and type stand before the key
-    module.productName = VersionString(bytes, block, L"ProductName");
-    module.productVersion = VersionString(bytes, block, L"ProductVersion");
+  // The version resource the resource directory names (RT_VERSION), never the first version
+  // block in the bytes: a loader that carries DLLs inside it holds theirs too, before its own.
+  const std::string version = FirstResource(bytes, image, 16);
+  size_t info = FindWide(version, L"VS_VERSION_INFO", 0);
+  if (info == 6) {
+    const size_t block = 0;  // length, value length and type stand before the key
+    module.productName = VersionString(version, block, L"ProductName");
+    module.productVersion = VersionString(version, block, L"ProductVersion");
     // VS_FIXEDFILEINFO follows the key, aligned to four bytes: its signature, the structure's
     // version, then the file version's high and low words.
     size_t fixed = info + 2 * (wcslen(L"VS_VERSION_INFO") + 1);
     fixed += (4 - (fixed - block) % 4) % 4;
     uint32_t words[4] = {};
-    if (fixed + sizeof words <= bytes.size()) memcpy(words, &bytes[fixed], sizeof words);
+    if (fixed + sizeof words <= version.size()) memcpy(words, &version[fixed], sizeof words);
     if (words[0] == 0xFEEF04BD) {
       module.fileVersion[0] = static_cast<uint16_t>(words[2] >> 16);
       module.fileVersion[1] = static_cast<uint16_t>(words[2] & 0xFFFF);

@@ -172,13 +172,15 @@ std::vector<std::string> ExportedNames(const std::string& bytes, const PeImage& 
   return names;
 }
 
-std::string Manifest(const std::string& bytes, const PeImage& image) {
-  const uint32_t directoryBit = 0x80000000u, manifestType = 24;
+std::string Manifest(const std::string& bytes, const PeImage& image) { return FirstResource(bytes, image, 24); }
+
+std::string FirstResource(const std::string& bytes, const PeImage& image, uint32_t type) {
+  const uint32_t directoryBit = 0x80000000u;
   const IMAGE_DATA_DIRECTORY* resources = Directory(image, IMAGE_DIRECTORY_ENTRY_RESOURCE);
   uint32_t names, languages, data;
   if (resources == nullptr) return "";
   uint32_t base = resources->VirtualAddress;
-  if (!ResourceEntry(bytes, image, base, 0, manifestType, &names) || !(names & directoryBit) ||
+  if (!ResourceEntry(bytes, image, base, 0, type, &names) || !(names & directoryBit) ||
       !ResourceEntry(bytes, image, base, names & ~directoryBit, 0, &languages) || !(languages & directoryBit) ||
       !ResourceEntry(bytes, image, base, languages & ~directoryBit, 0, &data) || (data & directoryBit))
     return "";

@@ -41,5 +41,7 @@ std::vector<std::string> ImportedDlls(const std::string& bytes, const PeImage& i
 std::vector<std::string> DllNamesHeld(const std::string& bytes, const PeImage& image);
 // The names the export table gives its functions.
 std::vector<std::string> ExportedNames(const std::string& bytes, const PeImage& image);
-// The application manifest (resource type 24, its first name and language); empty without one.
+// The first resource of a type (its first name and language), as the resource directory names
+// it; empty without one. The application manifest is type 24, the version resource type 16.
+std::string FirstResource(const std::string& bytes, const PeImage& image, uint32_t type);
 std::string Manifest(const std::string& bytes, const PeImage& image);

@@ -18,6 +18,16 @@ C_NAME __attribute__((used)) const char originalFile[] = "vorbishooked";
 #endif
 #ifdef LOADER_ULTIMATE
 C_NAME __declspec(dllexport) int IsUltimateASILoader(void) { return 1; }
+// The newer loader carries two DLLs inside it, and the version block of one (2.3.0.12) stands in
+// its file before the loader's own version resource: the loader is told by the resource that
+// its resource directory names, never by the first block in its bytes.
+C_NAME __attribute__((used, aligned(4))) const unsigned char innerVersion[] = {
+    0x5C, 0x00, 0x34, 0x00, 0x00, 0x00,                                                    // lengths, type
+    'V', 0, 'S', 0, '_', 0, 'V', 0, 'E', 0, 'R', 0, 'S', 0, 'I', 0, 'O', 0, 'N', 0, '_', 0,  // key
+    'I', 0, 'N', 0, 'F', 0, 'O', 0, 0, 0, 0, 0,                                            // and padding
+    0xBD, 0x04, 0xEF, 0xFE, 0x00, 0x00, 0x01, 0x00,                                        // signature, version
+    0x03, 0x00, 0x02, 0x00, 0x0C, 0x00, 0x00, 0x00,                                        // file version 2.3.0.12
+    0x03, 0x00, 0x02, 0x00, 0x0C, 0x00, 0x00, 0x00};
 #endif
 // The newer loader before it exported IsUltimateASILoader: one DLL standing in for DirectInput,
 // DirectSound and WinINet, that would load the game's own vorbisFile.dll as vorbisHooked.dll.
