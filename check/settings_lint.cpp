@@ -462,10 +462,12 @@ void Value(const KeyLines& k, Lint* lint) {
 }
 
 void Range(const KeyLines& k, Lint* lint) {
-  if (k.counts == nullptr || !k.found || k.key.level == nullptr || (k.read >= 0 && k.read <= 255)) return;
+  const SettingKey& key = k.key;
+  if (k.counts == nullptr || !k.found || key.level == nullptr || (k.read >= key.lowest && k.read <= key.highest)) return;
   lint->findings.Add(SettingsFindingKind::Range, k.counts->number,
-                     QuoteLine(k.counts->text) + L" is outside 0..255; Glowmarkers uses " + Number(k.read < 0 ? 0 : 255),
-                     L"write a value from 0 to 255");
+                     QuoteLine(k.counts->text) + L" is outside " + Number(key.lowest) + L".." + Number(key.highest) +
+                         L"; Glowmarkers uses " + Number(k.read < key.lowest ? key.lowest : key.highest),
+                     L"write " + SettingValuesText(key));
 }
 
 typedef void (*KeyRule)(const KeyLines& key, Lint* lint);
@@ -481,7 +483,7 @@ KeyLines LinesOf(int k, Lint* lint) {
   int32_t read = ReadSettingValue(lint->path.c_str(), key.name, INT_MIN + 1);
   bool found = read != INT_MIN + 1 || ReadSettingValue(lint->path.c_str(), key.name, INT_MIN + 2) != INT_MIN + 2;
   std::wstring name = key.name;
-  std::wstring advice = key.level != nullptr ? L"write a whole number from 0 to 255, say " + name + L"=" + Number(key.fallback)
+  std::wstring advice = key.level != nullptr ? L"write " + SettingValuesText(key) + L", say " + name + L"=" + Number(key.fallback)
                                              : L"write " + name + L"=1 (on) or " + name + L"=0 (off)";
   return KeyLines{key, lint->occurrences[k], counts, read, found, advice};
 }
@@ -527,4 +529,9 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
   }
   result.findings = Listed(lint.findings);
   return result;
+}
+
+std::wstring SettingValuesText(const SettingKey& key) {
+  if (key.onOff != nullptr) return std::to_wstring(key.lowest) + L" (off) or " + std::to_wstring(key.highest) + L" (on)";
+  return L"a whole number from " + std::to_wstring(key.lowest) + L" to " + std::to_wstring(key.highest);
 }

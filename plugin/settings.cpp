@@ -33,12 +33,12 @@ static const wchar_t SettingsSection[] = L"Glowmarkers";
 static const wchar_t SettingsFileName[] = L"\\Glowmarkers.ini";
 
 const SettingKey SettingKeys[SettingKeyCount] = {
-    {L"Enabled", 1, &PluginSettingsRecord::Enabled, nullptr},
-    {L"ShowRaceArrow", 1, &PluginSettingsRecord::ShowRaceArrow, nullptr},
-    {L"OverrideRedColor", 1, &PluginSettingsRecord::OverrideRedColor, nullptr},
-    {L"ColorR", 139, nullptr, &PluginSettingsRecord::ColorR},
-    {L"ColorG", 92, nullptr, &PluginSettingsRecord::ColorG},
-    {L"ColorB", 246, nullptr, &PluginSettingsRecord::ColorB},
+    {L"Enabled", 1, 0, 1, &PluginSettingsRecord::Enabled, nullptr},
+    {L"ShowRaceArrow", 1, 0, 1, &PluginSettingsRecord::ShowRaceArrow, nullptr},
+    {L"OverrideRedColor", 1, 0, 1, &PluginSettingsRecord::OverrideRedColor, nullptr},
+    {L"ColorR", 139, 0, 255, nullptr, &PluginSettingsRecord::ColorR},
+    {L"ColorG", 92, 0, 255, nullptr, &PluginSettingsRecord::ColorG},
+    {L"ColorB", 246, 0, 255, nullptr, &PluginSettingsRecord::ColorB},
 };
 
 int32_t ReadSettingValue(const wchar_t* path, const wchar_t* key, int32_t fallback) {
@@ -54,9 +54,9 @@ static void JoinPath(wchar_t* out, size_t size, const wchar_t* folder, const wch
   out[n] = L'\0';
 }
 
-static int32_t ClampChannel(int32_t value) {
-  if (value > 255) return 255;
-  if (value < 0) return 0;
+static int32_t ClampChannel(const SettingKey& key, int32_t value) {
+  if (value > key.highest) return key.highest;
+  if (value < key.lowest) return key.lowest;
   return value;
 }
 
@@ -88,7 +88,7 @@ void ReadSettingsFile(const wchar_t* path, PluginSettingsRecord* settings) {
   for (const SettingKey& key : SettingKeys) {
     int32_t value = ReadSettingValue(path, key.name, key.fallback);
     if (key.level != nullptr)
-      settings->*key.level = ClampChannel(value);
+      settings->*key.level = ClampChannel(key, value);
     else
       settings->*key.onOff = value != 0;
   }

@@ -25,11 +25,13 @@ extern wchar_t settingsPath[260];
 // Finds the DLL's folder, writes the default file when it is missing and reads the six keys.
 void LoadSettings(void* module);
 
-// The keys of section [Glowmarkers], in the order they are read, with their defaults and the
-// field each fills: a switch (on when not 0) or a colour channel (clamped to 0..255).
+// The keys of section [Glowmarkers], in the order they are read, with their defaults, the
+// values they mean (a switch 0 or 1, a colour channel 0 to 255) and the field each fills: a
+// switch (on when not 0) or a colour channel (clamped to its lowest and highest).
 struct SettingKey {
   const wchar_t* name;
   int32_t fallback;
+  int32_t lowest, highest;
   bool PluginSettingsRecord::*onOff;     // a switch, or null
   int32_t PluginSettingsRecord::*level;  // a colour channel, or null
 };

@@ -7,6 +7,7 @@
 #include "check/file_bytes.h"
 #include "check/lower.h"
 #include "check/settings_lines.h"
+#include "check/settings_lint.h"
 #include "plugin/settings.h"
 
 namespace {
@@ -124,11 +125,8 @@ bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::ws
   std::wstring value = Trim(text.substr(equals + 1));
   wchar_t* end = nullptr;
   long number = value.empty() ? -1 : wcstol(value.c_str(), &end, 10);
-  bool onOff = key->onOff != nullptr;
-  long highest = onOff ? 1 : 255;
-  if (value.empty() || *end != L'\0' || number < 0 || number > highest) {
-    *why = std::wstring(key->name) + L" takes " + (onOff ? L"0 (off) or 1 (on)" : L"a whole number from 0 to 255") + L", not '" +
-           value + L"'";
+  if (value.empty() || *end != L'\0' || number < key->lowest || number > key->highest) {
+    *why = std::wstring(key->name) + L" takes " + SettingValuesText(*key) + L", not '" + value + L"'";
     return false;
   }
   *change = {key->name, static_cast<int>(number)};
