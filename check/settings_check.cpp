@@ -70,8 +70,9 @@ void CheckSettings(Report* report, const Copy& copy) {
     file = cutFile;
   }
   DWORD a = Attributes(path);
-  std::wstring stored = report->virtualised ? VirtualStorePath(path) : L"";
-  if (!stored.empty() && IsFile(stored)) {
+  const GameSettingsFile read = SettingsFileRead(path, report->virtualised);
+  const std::wstring stored = read.virtualised ? read.writes : L"";
+  if (read.reads != path) {
     Finding(report, file,
             L"is not the file the game reads: the game folder is under Program Files, where Windows keeps what the game "
             L"writes in the VirtualStore, and from then on the game reads that copy, " + stored + L". Edits to " + file +

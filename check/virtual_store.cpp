@@ -38,23 +38,27 @@ bool GameIsVirtualised(const ExeSignatureResult& exe, const std::wstring& gameFo
          IsUnderProgramFiles(gameFolder);
 }
 
-GameSettingsFile SettingsFileOfTheGame(const std::wstring& pluginFolder) {
+GameSettingsFile SettingsFileRead(const std::wstring& beside, bool gameVirtualised) {
   GameSettingsFile file;
-  file.beside = file.reads = file.writes = pluginFolder + L"\\Glowmarkers.ini";
-  file.virtualised = false;
+  file.beside = file.reads = file.writes = beside;
+  std::wstring stored = gameVirtualised ? VirtualStorePath(beside) : L"";
+  file.virtualised = !stored.empty();
+  if (file.virtualised) {
+    file.writes = stored;
+    DWORD a = GetFileAttributesW(stored.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) file.reads = stored;
+  }
+  return file;
+}
+
+GameSettingsFile SettingsFileOfTheGame(const std::wstring& pluginFolder) {
+  const std::wstring beside = pluginFolder + L"\\Glowmarkers.ini";
   std::wstring above = pluginFolder.substr(0, pluginFolder.rfind(L'\\'));
   for (const std::wstring& game : {pluginFolder, above}) {
     std::wstring exe = game + L"\\gta_sa.exe";
     DWORD attributes = GetFileAttributesW(exe.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    std::wstring stored = VirtualStorePath(file.beside);
-    file.virtualised = GameIsVirtualised(ReadExeSignature(exe), game) && !stored.empty();
-    if (file.virtualised) {
-      file.writes = stored;
-      DWORD a = GetFileAttributesW(stored.c_str());
-      if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) file.reads = stored;
-    }
-    break;
+    return SettingsFileRead(beside, GameIsVirtualised(ReadExeSignature(exe), game));
   }
-  return file;
+  return SettingsFileRead(beside, false);
 }

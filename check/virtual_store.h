@@ -28,3 +28,6 @@ struct GameSettingsFile {
   bool virtualised;
 };
 GameSettingsFile SettingsFileOfTheGame(const std::wstring& pluginFolder);
+// The same for the settings file beside a copy, when it is known whether Windows virtualises
+// the game: the one answer to which file the game reads, for the check, the window and --set.
+GameSettingsFile SettingsFileRead(const std::wstring& beside, bool gameVirtualised);
