@@ -286,13 +286,26 @@ int Preview(const Options& options) {
 }  // namespace
 
 // --set KEY=VALUE [KEY=VALUE ...] [FOLDER]: the window's changes from the command line, into the
-// file the game reads for the plug-in in FOLDER (this program's own by default). Every change
-// is checked before anything is written.
+// file the game reads for the plug-in in FOLDER (this program's own by default; a game folder
+// with the plug-in in scripts\ is taken as the check takes it). Every change is checked before
+// anything is written.
 int SetCommand(int argc, wchar_t** argv) {
   std::vector<SettingChange> changes;
   std::wstring folder = OwnFolder();
   for (int i = 2; i < argc; ++i) {
     std::wstring arg = argv[i];
+    // KEY = VALUE typed with blanks arrives as two or three words.
+    bool spread = arg == L"=" || (arg.size() > 1 && arg.front() == L'=') ||
+                  (arg.size() > 1 && arg.back() == L'=' && i + 1 < argc) ||
+                  (arg.find(L'=') == std::wstring::npos && i + 1 < argc && argv[i + 1][0] == L'=');
+    if (spread) {
+      std::wstring joined;
+      for (int k = i > 2 && (arg.front() == L'=') ? i - 1 : i; k < argc && k <= i + 2; ++k) {
+        joined += argv[k];
+        if (joined.find(L'=') != std::wstring::npos && joined.back() != L'=') break;
+      }
+      return Refuse(L"write each setting with no blanks, as " + joined + L": nothing was changed");
+    }
     if (arg.find(L'=') == std::wstring::npos && i == argc - 1 && !changes.empty()) {
       folder = arg;
       while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/' || folder.back() == L'"')) folder.pop_back();
@@ -304,19 +317,54 @@ int SetCommand(int argc, wchar_t** argv) {
     changes.push_back(change);
   }
   if (changes.empty()) return Refuse(L"--set needs KEY=VALUE, say --set ColorR=255 ColorG=0 ColorB=0");
-  if (GetFileAttributesW((folder + L"\\Glowmarkers.asi").c_str()) == INVALID_FILE_ATTRIBUTES)
-    return Refuse(L"no Glowmarkers.asi in " + folder + L": name the folder that holds it: nothing was changed");
+  // The folder of the plug-in: the one named, or its scripts\ when it is the game folder.
+  bool here = GetFileAttributesW((folder + L"\\Glowmarkers.asi").c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool inScripts = GetFileAttributesW((folder + L"\\scripts\\Glowmarkers.asi").c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (here && inScripts)
+    return Refuse(L"Glowmarkers.asi stands in " + folder + L" and in its scripts folder: name the folder of the one whose "
+                  L"settings to change (the check tells which one the game loads): nothing was changed");
+  if (!here && !inScripts)
+    return Refuse(L"no Glowmarkers.asi in " + folder + L" or its scripts folder: name the folder that holds it: nothing was changed");
+  if (inScripts) folder += L"\\scripts";
   GameSettingsFile file = SettingsFileOfTheGame(folder);
   std::wstring why;
   if (!WriteGameSettings(file, changes, true, &why)) {
     Say(why);
     return 1;
   }
+  // What the file holds now: of a key given twice, the last value.
   std::wstring said;
-  for (const SettingChange& change : changes) said += (said.empty() ? L"" : L", ") + change.key + L"=" + std::to_wstring(change.value);
+  for (size_t i = 0; i < changes.size(); ++i) {
+    bool later = false;
+    for (size_t j = i + 1; j < changes.size(); ++j) later = later || changes[j].key == changes[i].key;
+    if (later) continue;
+    int given = 0;
+    for (const SettingChange& c : changes) given += c.key == changes[i].key;
+    said += (said.empty() ? L"" : L", ") + changes[i].key + L"=" + std::to_wstring(changes[i].value) +
+            (given > 1 ? L" (given " + std::to_wstring(given) + L" times: the last one counts)" : L"");
+  }
   PrintLine(L"saved " + said + L" in " + file.writes + L", the file the game reads");
   return 0;
 }
+
+namespace {
+
+const wchar_t UsageText[] =
+    L"GlowmarkersPreview: the markers Glowmarkers.asi draws, without the game.\n"
+    L"  GlowmarkersPreview.exe\n"
+    L"      the live window; F1 in it lists its keys\n"
+    L"  GlowmarkersPreview.exe --check [GAME FOLDER]\n"
+    L"      what keeps Glowmarkers from drawing (or drop the game folder onto the program)\n"
+    L"  GlowmarkersPreview.exe --set KEY=VALUE [KEY=VALUE ...] [FOLDER]\n"
+    L"      changes settings in the file the game reads, say --set ColorR=255 ColorG=0 ColorB=0\n"
+    L"  GlowmarkersPreview.exe --out FILE.png [--size WIDTHxHEIGHT] [--time SECONDS] [--frames N]\n"
+    L"      saves a picture, or N pictures of the animation";
+
+bool AsksForHelp(int argc, wchar_t** argv) {
+  return argc == 2 && (wcscmp(argv[1], L"--help") == 0 || wcscmp(argv[1], L"-h") == 0 || wcscmp(argv[1], L"/?") == 0);
+}
+
+}  // namespace
 
 // The wide entry point: folder names in any language.
 int wmain(int argc, wchar_t** argv) {
@@ -325,7 +373,10 @@ int wmain(int argc, wchar_t** argv) {
   // full of mods, or the current one.
   LimitDllSearchToSystemFolder();
   int status;
-  if (IsCheckCommand(argc, argv)) {
+  if (AsksForHelp(argc, argv)) {
+    PrintLine(UsageText);
+    status = 0;
+  } else if (IsCheckCommand(argc, argv)) {
     status = RunCheckCommand(argc, argv, OwnFolder());
   } else if (argc >= 2 && wcscmp(argv[1], L"--set") == 0) {
     status = SetCommand(argc, argv);

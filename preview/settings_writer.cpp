@@ -216,7 +216,7 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
     HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) {
       DWORD error2 = GetLastError();
-      *why = path + (error2 == ERROR_SHARING_VIOLATION ? std::wstring(L" is held open by another program: close it there, then try again")
+      *why = path + (error2 == ERROR_SHARING_VIOLATION ? std::wstring(L" is held open by another program: close that program; nothing was changed")
                                                       : L" cannot be changed: " + ReadErrorText(error2));
       return false;
     }

@@ -1472,6 +1472,46 @@ TEST(SetFromTheCommandLine, ChangesTheFileTheGameReads) {
   EXPECT_EQ(run.output.find(".bak"), std::string::npos) << run.output;
 }
 
+// --set as a player types it: on the game folder it changes the file of the copy in scripts\,
+// a setting typed with blanks is refused with how to write it, of a key given twice the file
+// ends with the last, and with copies in two places it asks which.
+TEST(SetFromTheCommandLine, TakesTheGameFolderAndSaysWhatTheFileNowHolds) {
+  std::wstring game = FreshFolder(L"set-game-folder");
+  MakeGoodGame(game);
+  std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
+  const std::string before = "[Glowmarkers]\r\nEnabled=1\r\nColorB=246\r\n";
+  Write(ini, before);
+  CheckRun run = Check(L"--set ColorB = 9 \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_NE(run.output.find("write each setting with no blanks, as ColorB=9: nothing was changed"), std::string::npos) << run.output;
+  run = Check(L"--set ColorB= 9 \"" + game + L"\"");
+  EXPECT_NE(run.output.find("as ColorB=9: nothing was changed"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadWholeFile(ini), before);
+
+  run = Check(L"--set Enabled=0 Enabled=1 ColorB=9 \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("saved Enabled=1 (given 2 times: the last one counts), ColorB=9 in " + Utf8(ini)), std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadWholeFile(ini), "[Glowmarkers]\r\nEnabled=1\r\nColorB=9\r\n");
+
+  Write(game + L"\\Glowmarkers.asi", Plugin());
+  run = Check(L"--set ColorB=1 \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_NE(run.output.find("Glowmarkers.asi stands in " + Utf8(game) + " and in its scripts folder"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadWholeFile(ini), "[Glowmarkers]\r\nEnabled=1\r\nColorB=9\r\n");
+}
+
+// --help, -h and /? print the usage, with the window, --check and --set in it; none is a folder.
+TEST(CommandLine, HelpPrintsTheUsage) {
+  for (const wchar_t* asked : {L"--help", L"-h", L"/?"}) {
+    CheckRun run = Check(asked);
+    EXPECT_EQ(run.exitCode, 0u) << Utf8(asked) << "\n" << run.output;
+    for (const char* part : {"the live window", "--check [GAME FOLDER]", "--set KEY=VALUE", "--out FILE.png"})
+      EXPECT_NE(run.output.find(part), std::string::npos) << Utf8(asked) << ": no " << part << "\n" << run.output;
+    EXPECT_EQ(run.output.find("checking the game folder"), std::string::npos) << run.output;
+  }
+}
+
 // Each file once, whichever path reaches it: a second link to the same folder, and a link that
 // leads back up the tree, add no copy (by volume and file index, as Windows tells one file).
 TEST(FolderCheckOf, EachFileOnceThroughAnyLinks) {

@@ -225,7 +225,7 @@ TEST(SettingsWriter, LeavesAFileItCannotChangeAsItWas) {
   why.clear();
   EXPECT_FALSE(WriteSettingChanges(path, {{L"ColorR", 1}}, true, &why));
   CloseHandle(editor);
-  EXPECT_NE(why.find(L"held open by another program"), std::wstring::npos) << Utf8(why);
+  EXPECT_NE(why.find(L"held open by another program: close that program; nothing was changed"), std::wstring::npos) << Utf8(why);
   EXPECT_EQ(ReadWholeFile(path), old);
 
   std::wstring inFolder = folder + L"\\Glowmarkers.ini.d";
