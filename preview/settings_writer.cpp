@@ -161,6 +161,18 @@ std::string ChangeSettingBytes(const std::string& original, const SettingChange&
       while (from < span.end && IsBlank(u.units[from])) ++from;
       size_t to = span.end;
       while (to > from && IsBlank(u.units[to - 1])) --to;
+      // Of a number in quotes or with words behind it (ColorR=10 ; my red), the number alone:
+      // the reader takes what stands before the first non-digit, and the rest is the player's.
+      size_t number = from < to && (u.units[from] == '"' || u.units[from] == '\'') ? from + 1 : from;
+      size_t end = number < to && (u.units[number] == '-' || u.units[number] == '+') ? number + 1 : number;
+      size_t digits = end;
+      while (end < to && u.units[end] >= '0' && u.units[end] <= '9') ++end;
+      bool alnumBehind = end < to && ((u.units[end] >= 'a' && u.units[end] <= 'z') || (u.units[end] >= 'A' && u.units[end] <= 'Z') ||
+                                      u.units[end] == '_');
+      if (end > digits && !alnumBehind) {
+        from = number;
+        to = end;
+      }
       u.units.erase(u.units.begin() + static_cast<std::ptrdiff_t>(from), u.units.begin() + static_cast<std::ptrdiff_t>(to));
       Insert(&u, from, value);
       return ToBytes(u);

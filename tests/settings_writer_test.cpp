@@ -103,7 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                    Utf16WithMark("[Glowmarkers]\r\nEnabled=1\r\nColorG=3\r\n")},
         WriterCase{"AKeyOfAnotherSectionIsNotOurs", "[Other]\r\nColorR=5\r\n[Glowmarkers]\r\nEnabled=1\r\n", {L"ColorR", 6},
                    "[Other]\r\nColorR=5\r\n[Glowmarkers]\r\nEnabled=1\r\nColorR=6\r\n"},
-        WriterCase{"AnEmptyValue", "[Glowmarkers]\r\nColorR=\r\n", {L"ColorR", 8}, "[Glowmarkers]\r\nColorR=8\r\n"}),
+        WriterCase{"AnEmptyValue", "[Glowmarkers]\r\nColorR=\r\n", {L"ColorR", 8}, "[Glowmarkers]\r\nColorR=8\r\n"},
+        // The player's own words behind a value, and its quotes, stay on the line.
+        WriterCase{"AValuesOwnComment", "[Glowmarkers]\r\nColorR=10 ; my red\r\n", {L"ColorR", 200},
+                   "[Glowmarkers]\r\nColorR=200 ; my red\r\n"},
+        WriterCase{"AValueInQuotes", "[Glowmarkers]\r\nColorG=\"10\"\r\n", {L"ColorG", 7}, "[Glowmarkers]\r\nColorG=\"7\"\r\n"},
+        WriterCase{"ANegativeValueWithAComment", "[Glowmarkers]\r\nColorB=-5 ;too low\r\n", {L"ColorB", 0},
+                   "[Glowmarkers]\r\nColorB=0 ;too low\r\n"},
+        // What is no plain number is replaced whole.
+        WriterCase{"ANumberWithLettersBehind", "[Glowmarkers]\r\nColorR=12abc\r\n", {L"ColorR", 3}, "[Glowmarkers]\r\nColorR=3\r\n"},
+        WriterCase{"AWord", "[Glowmarkers]\r\nEnabled=yes\r\n", {L"Enabled", 0}, "[Glowmarkers]\r\nEnabled=0\r\n"}),
     [](const testing::TestParamInfo<WriterCase>& param) { return std::string(param.param.what); });
 
 // An empty file is the default file, as the plug-in writes it (the build keeps the one it wrote),
