@@ -52,7 +52,7 @@ const wchar_t KeysText[] =
     L"E\tturns Glowmarkers on or off (Enabled)\n"
     L"A\tturns the race checkpoints' arrow on or off (ShowRaceArrow)\n"
     L"R\tturns the colour for red and near-black markers on or off (OverrideRedColor)\n"
-    L"C\tpicks that colour (ColorR, ColorG, ColorB)\n"
+    L"C\tpicks that colour (ColorR, ColorG, ColorB); the race arrow keeps its own white and violet\n"
     L"F12\tsaves a picture\n"
     L"Esc\tcloses the preview\n\n"
     L"Each change is saved at once in the settings file the game reads, and shows within a second.";
