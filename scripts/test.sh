@@ -17,13 +17,17 @@ cd "$build"
 # Ctrl-C, by a failure of this script.
 log="$build/ctest-output.log"
 : >"$log"
-setsid ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@" > >(tee "$log") 2>&1 &
+setsid ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@" >"$log" 2>&1 </dev/null &
 tests=$!
 trap 'kill -TERM -- "-$tests" 2>/dev/null || true; wine_session_stop' EXIT
+# What ctest prints, as it prints it, to its very end.
+tail -n +1 --pid="$tests" -f "$log" &
+shown=$!
 wine_session_watch "$tests" "$log" &
 watch=$!
 status=0
 wait "$tests" || status=$?
 # The watch ends within a second of ctest, with a failure if it was the watch that ended it.
 wait "$watch" || status=1
+wait "$shown" || true
 exit "$status"

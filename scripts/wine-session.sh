@@ -182,7 +182,7 @@ wine_session_server_runs() {
 # not, says so, names the tests that LOG (ctest's output) shows started and not finished, and
 # ends PID; its status then tells the run that it failed.
 wine_session_watch() {
-  local watched="$1" log="$2" line number running
+  local watched="$1" log="$2" line number name running
   while kill -0 "$watched" 2>/dev/null; do
     if ! wine_session_server_runs; then
       kill -0 "$watched" 2>/dev/null || return 0
@@ -195,7 +195,8 @@ wine_session_watch() {
             number="${line#*Start }"
             number="${number%%:*}"
             number="${number// /}"
-            grep -qE "Test +#$number: " "$log" 2>/dev/null || running="$running ${line#*: }"
+            name="${line#*: }"
+            grep -qE "Test +#$number: " "$log" 2>/dev/null || running="$running ${name%%  #*}"
             ;;
         esac
       done <"$log"
