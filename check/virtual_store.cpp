@@ -41,6 +41,7 @@ bool GameIsVirtualised(const ExeSignatureResult& exe, const std::wstring& gameFo
 GameSettingsFile SettingsFileRead(const std::wstring& beside, bool gameVirtualised) {
   GameSettingsFile file;
   file.beside = file.reads = file.writes = beside;
+  file.ofAGame = true;
   std::wstring stored = gameVirtualised ? VirtualStorePath(beside) : L"";
   file.virtualised = !stored.empty();
   if (file.virtualised) {
@@ -60,5 +61,7 @@ GameSettingsFile SettingsFileOfTheGame(const std::wstring& pluginFolder) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
     return SettingsFileRead(beside, GameIsVirtualised(ReadExeSignature(exe), game));
   }
-  return SettingsFileRead(beside, false);
+  GameSettingsFile file = SettingsFileRead(beside, false);
+  file.ofAGame = false;
+  return file;
 }

@@ -26,6 +26,7 @@ struct GameSettingsFile {
   std::wstring reads;   // the file the game reads: the VirtualStore copy once there is one
   std::wstring writes;  // where a change goes: the VirtualStore copy whenever Windows virtualises
   bool virtualised;
+  bool ofAGame;         // a game stands there (gta_sa.exe in the folder or the one above)
 };
 GameSettingsFile SettingsFileOfTheGame(const std::wstring& pluginFolder);
 // The same for the settings file beside a copy, when it is known whether Windows virtualises

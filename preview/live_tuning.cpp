@@ -67,6 +67,7 @@ void ShowTuning(HWND window, const LiveTuning& tuning, const std::wstring& probl
   title += L"Enabled=" + std::to_wstring(v.Enabled) + L", ShowRaceArrow=" + std::to_wstring(v.ShowRaceArrow) +
            L", OverrideRedColor=" + std::to_wstring(v.OverrideRedColor) + L", colour " + std::to_wstring(v.ColorR) + L", " +
            std::to_wstring(v.ColorG) + L", " + std::to_wstring(v.ColorB) + L" - saved in " + tuning.file.writes +
+           (tuning.file.ofAGame ? L"" : L" (no game here reads it)") +
            (problem.empty() ? L" - F1: keys" : L" - NOT SAVED: " + problem);
   SetWindowTextW(window, title.c_str());
 }

@@ -343,7 +343,12 @@ int SetCommand(int argc, wchar_t** argv) {
     said += (said.empty() ? L"" : L", ") + changes[i].key + L"=" + std::to_wstring(changes[i].value) +
             (given > 1 ? L" (given " + std::to_wstring(given) + L" times: the last one counts)" : L"");
   }
-  PrintLine(L"saved " + said + L" in " + file.writes + L", the file the game reads");
+  if (file.ofAGame)
+    PrintLine(L"saved " + said + L" in " + file.writes + L", the file the game reads");
+  else
+    PrintLine(L"saved " + said + L" in " + file.writes + L", but no game reads this file: there is no gta_sa.exe in " +
+              folder + L" or the folder above. Copy GlowmarkersPreview.exe beside Glowmarkers.asi in the game's scripts "
+              L"folder, or name the game folder at the end");
   return 0;
 }
 

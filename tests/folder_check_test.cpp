@@ -19,6 +19,7 @@
 #include "host/game_host.h"
 #include "check/folder_report.h"
 #include "check/running_game.h"
+#include "preview/settings_writer.h"
 #include "instruments/child_process.h"
 #include "tests/fresh_game.h"
 #include "tests/hostile_settings.h"
@@ -1499,6 +1500,17 @@ TEST(SetFromTheCommandLine, TakesTheGameFolderAndSaysWhatTheFileNowHolds) {
   EXPECT_EQ(run.exitCode, 2u) << run.output;
   EXPECT_NE(run.output.find("Glowmarkers.asi stands in " + Utf8(game) + " and in its scripts folder"), std::string::npos) << run.output;
   EXPECT_EQ(ReadWholeFile(ini), "[Glowmarkers]\r\nEnabled=1\r\nColorB=9\r\n");
+}
+
+// --set where no game stands (the unzipped download) saves, and says that no game reads the file.
+TEST(SetFromTheCommandLine, SaysWhenNoGameReadsTheFile) {
+  std::wstring folder = FreshFolder(L"set-no-game");
+  Write(folder + L"\\Glowmarkers.asi", Plugin());
+  CheckRun run = Check(L"--set ColorR=1 \"" + folder + L"\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("but no game reads this file: there is no gta_sa.exe in " + Utf8(folder)), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("the file the game reads"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadWholeFile(folder + L"\\Glowmarkers.ini"), ChangeSettingBytes("", {L"ColorR", 1}));
 }
 
 // --help, -h and /? print the usage, with the window, --check and --set in it; none is a folder.
