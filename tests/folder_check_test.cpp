@@ -1448,12 +1448,18 @@ TEST(FolderCheckWhileAGameRuns, AGameThatEndsWhileReadIsNoReading) {
 // GlowmarkersPreview.exe --set makes the live window's changes from the command line, in the
 // file the game reads; a value out of range is refused with the range, and nothing is written.
 // The check then finds the written file right, and takes the backup for no problem.
-TEST(SetFromTheCommandLine, ChangesTheFileTheGameReads) {
-  std::wstring game = FreshFolder(L"set");
+// A good game folder of that name whose scripts\Glowmarkers.ini holds these bytes; its path.
+std::wstring GameWithSettings(const wchar_t* name, const std::string& bytes) {
+  std::wstring game = FreshFolder(name);
   MakeGoodGame(game);
-  std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
+  Write(game + L"\\scripts\\Glowmarkers.ini", bytes);
+  return game;
+}
+
+TEST(SetFromTheCommandLine, ChangesTheFileTheGameReads) {
   const std::string before = "; mine\r\n[Glowmarkers]\r\nColorR=139\r\n";
-  Write(ini, before);
+  std::wstring game = GameWithSettings(L"set", before);
+  std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
   CheckRun run = Check(L"--set ColorR=300 ColorG=0 \"" + game + L"\\scripts\"");
   EXPECT_EQ(run.exitCode, 2u) << run.output;
   EXPECT_NE(run.output.find("ColorR takes a whole number from 0 to 255, not '300': nothing was changed"), std::string::npos)
@@ -1477,11 +1483,9 @@ TEST(SetFromTheCommandLine, ChangesTheFileTheGameReads) {
 // a setting typed with blanks is refused with how to write it, of a key given twice the file
 // ends with the last, and with copies in two places it asks which.
 TEST(SetFromTheCommandLine, TakesTheGameFolderAndSaysWhatTheFileNowHolds) {
-  std::wstring game = FreshFolder(L"set-game-folder");
-  MakeGoodGame(game);
-  std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
   const std::string before = "[Glowmarkers]\r\nEnabled=1\r\nColorB=246\r\n";
-  Write(ini, before);
+  std::wstring game = GameWithSettings(L"set-game-folder", before);
+  std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
   CheckRun run = Check(L"--set ColorB = 9 \"" + game + L"\"");
   EXPECT_EQ(run.exitCode, 2u) << run.output;
   EXPECT_NE(run.output.find("write each setting with no blanks, as ColorB=9: nothing was changed"), std::string::npos) << run.output;

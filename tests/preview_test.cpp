@@ -706,6 +706,17 @@ std::wstring EnvironmentValue(const wchar_t* name) {
 // preview and the plug-in beside it: Windows keeps what the game writes in the VirtualStore, and
 // the game reads that copy once there is one. Wine does not virtualise; the test lays out the
 // folders as Windows leaves them. The preview shows, watches and writes the copy the game reads.
+// The live window has been made to restart: its successor's title comes to hold `shows`, and it
+// is closed again.
+void ExpectAFreshWindowShowing(LivePreview* live, const wchar_t* shows, const char* otherwise) {
+  LivePreview fresh;
+  HWND next = FreshWindowAfter(live, &fresh);
+  ASSERT_NE(next, nullptr) << otherwise;
+  EXPECT_TRUE(WaitUntil(next, [&](HWND w) { return TitleOf(w).find(shows) != std::wstring::npos; })) << Utf8(TitleOf(next));
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+}
+
 TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   FRESH_GAME();
   std::wstring game = EnvironmentValue(L"ProgramFiles") + L"\\Glowmarkers preview\\Game";
@@ -738,13 +749,7 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
     ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"OverrideRedColor=1") != std::wstring::npos; }))
         << Utf8(TitleOf(window));
     PostMessageA(window, WM_KEYDOWN, 'R', 0);
-    LivePreview fresh;
-    HWND next = FreshWindowAfter(&live, &fresh);
-    ASSERT_NE(next, nullptr) << "the change saved in the new VirtualStore copy did not show";
-    EXPECT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"OverrideRedColor=0") != std::wstring::npos; }))
-        << Utf8(TitleOf(next));
-    PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+    ExpectAFreshWindowShowing(&live, L"OverrideRedColor=0", "the change saved in the new VirtualStore copy did not show");
     EXPECT_EQ(ReadWholeFile(game + L"\\Glowmarkers.ini"), beside) << "the game folder's file was changed";
     ASSERT_TRUE(DeleteFileW(stored.c_str())) << "the key's change was not saved in the VirtualStore";
   }
@@ -771,13 +776,7 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
       << Utf8(TitleOf(window));
   EXPECT_NE(TitleOf(window).find(L"colour 0, 255, 0"), std::wstring::npos) << Utf8(TitleOf(window));
   ASSERT_TRUE(WriteWholeFile(stored, "[Glowmarkers]\r\nColorR=0\r\nColorG=0\r\nColorB=255\r\n"));
-  LivePreview fresh;
-  HWND next = FreshWindowAfter(&live, &fresh);
-  ASSERT_NE(next, nullptr) << "no fresh window after the VirtualStore copy was saved";
-  EXPECT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"colour 0, 0, 255") != std::wstring::npos; }))
-      << Utf8(TitleOf(next));
-  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+  ExpectAFreshWindowShowing(&live, L"colour 0, 0, 255", "no fresh window after the VirtualStore copy was saved");
   clear();
 }
 
