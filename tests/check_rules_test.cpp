@@ -190,6 +190,20 @@ TEST(RoutineJump, EachFormLeadsWhereItSays) {
   }
 }
 
+// A file is read once a run, and again once it is written: the same size written anew is a
+// new reading.
+TEST(ModuleFiles, AreReadAgainOnceWritten) {
+  std::wstring path = ScratchFolder(L"module") + L"\\dinput8.dll";
+  ASSERT_TRUE(WriteWholeFile(path, "just text"));
+  EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::NotWindows);
+  EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::NotWindows);
+  Sleep(20);
+  ASSERT_TRUE(WriteWholeFile(path, std::string("MZ\0\0\0\0\0\0\0", 9)));
+  EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::CutShort);
+  ASSERT_TRUE(WriteWholeFile(path, ""));
+  EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::Empty);
+}
+
 // Where a routine's jumps end, in memory laid out here as a game, Glowmarkers and another mod.
 TEST(RoutineJumps, AreFollowedToWhereTheyEnd) {
   struct Image {
