@@ -127,7 +127,12 @@ wine_session_start_server() {
   for try in 1 2 3 4 5; do
     "$wine_session_build/wine-run" wineserver -w >/dev/null 2>&1 9>&- || true
     if "$wine_session_build/wine-run" wineserver -p >/dev/null 2>&1 9>&-; then
-      wine_session_record_server
+      local seen
+      for seen in $(seq 1 50); do
+        wine_session_record_server && break
+        sleep 0.1
+      done
+      wine_session_server_runs || echo "wine-session: the persistent Wine server of $wine_session_build/wineprefix is nowhere to be seen" >&2
       # Wine's own services start with the session's first program and live as long as the
       # server, holding that program's output open: start them here, on /dev/null, or the
       # first test's output would never end.
