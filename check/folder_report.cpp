@@ -40,7 +40,7 @@ void Note(const std::wstring& file, const std::wstring& what) { saidLines.push_b
 
 void Finding(Report* report, const std::wstring& file, const std::wstring& what, const std::wstring& todo) {
   saidLines.push_back({ReportLineKind::Problem, saidRoom, file, what, todo});
-  if (report->findings++ == 0) report->firstTodo = todo;
+  ++report->findings;
 }
 
 DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }

@@ -23,7 +23,6 @@ struct FoundLoader {
 struct Report {
   std::wstring folder;
   int findings;
-  std::wstring firstTodo;
   bool virtualised;  // Windows keeps the game's writes below the folder in the VirtualStore
   std::vector<std::string> gameLoads;    // the DLLs gta_sa.exe loads from its folder; empty when unknown
   std::vector<FoundLoader> loaders;      // the loaders that load plug-ins

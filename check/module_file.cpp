@@ -71,39 +71,6 @@ std::wstring VersionString(const std::string& bytes, size_t block, const wchar_t
   return text;
 }
 
-}  // namespace
-
-namespace {
-
-ModuleFile ReadModuleFileNow(const std::wstring& path);
-
-// What was read of each file this run, by its path, size and last write: the check asks of one
-// loader or copy in several rooms, and a file written since is read again.
-struct ReadModule {
-  std::wstring path;
-  uint64_t size;
-  FILETIME written;
-  ModuleFile file;
-};
-std::vector<ReadModule> modulesRead;
-
-}  // namespace
-
-ModuleFile ReadModuleFile(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return ReadModuleFileNow(path);
-  uint64_t size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
-  std::wstring key = Lower(path);
-  for (const ReadModule& read : modulesRead)
-    if (read.path == key && read.size == size && CompareFileTime(&read.written, &data.ftLastWriteTime) == 0) return read.file;
-  ModuleFile file = ReadModuleFileNow(path);
-  if (modulesRead.size() >= 4096) modulesRead.clear();
-  modulesRead.push_back({key, size, data.ftLastWriteTime, file});
-  return file;
-}
-
-namespace {
-
 ModuleFile ReadModuleFileNow(const std::wstring& path) {
   ModuleFile module = {ModuleKind::Unreadable, 0, L"", L"", false, false, false, false, {0, 0, 0, 0}};
   std::string bytes;
@@ -163,4 +130,27 @@ ModuleFile ReadModuleFileNow(const std::wstring& path) {
   return module;
 }
 
+// What was read of each file this run, by its path, size and last write: the check asks of one
+// loader or copy in several rooms, and a file written since is read again.
+struct ReadModule {
+  std::wstring path;
+  uint64_t size;
+  FILETIME written;
+  ModuleFile file;
+};
+std::vector<ReadModule> modulesRead;
+
 }  // namespace
+
+ModuleFile ReadModuleFile(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return ReadModuleFileNow(path);
+  uint64_t size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+  std::wstring key = Lower(path);
+  for (const ReadModule& read : modulesRead)
+    if (read.path == key && read.size == size && CompareFileTime(&read.written, &data.ftLastWriteTime) == 0) return read.file;
+  ModuleFile file = ReadModuleFileNow(path);
+  if (modulesRead.size() >= 4096) modulesRead.clear();
+  modulesRead.push_back({key, size, data.ftLastWriteTime, file});
+  return file;
+}

@@ -7,7 +7,6 @@
 #include "check/lower.h"
 #include "check/settings_lint.h"
 #include "check/virtual_store.h"
-#include "plugin/settings.h"
 
 namespace {
 std::wstring Summary(const PluginSettingsRecord& s) {
@@ -33,8 +32,7 @@ bool ChangedSinceTheGameStarted(const Report& report, const std::wstring& path) 
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
   if (CompareFileTime(&data.ftLastWriteTime, &report.gameStarted) <= 0) return false;
   if (CompareFileTime(&data.ftCreationTime, &report.gameStarted) <= 0) return true;
-  std::string defaults;
-  for (const char* c = DefaultSettingsText; *c != '\0'; ++c) defaults += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  const std::string defaults = DefaultSettingsFileBytes();
   std::string bytes;
   uint64_t size = 0;
   if (!ReadFileBytes(path, defaults.size() + 1, &bytes, &size)) return false;

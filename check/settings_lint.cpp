@@ -484,7 +484,8 @@ KeyLines LinesOf(int k, Lint* lint) {
   bool found = read != INT_MIN + 1 || ReadSettingValue(lint->path.c_str(), key.name, INT_MIN + 2) != INT_MIN + 2;
   std::wstring name = key.name;
   std::wstring advice = key.level != nullptr ? L"write " + SettingValuesText(key) + L", say " + name + L"=" + Number(key.fallback)
-                                             : L"write " + name + L"=1 (on) or " + name + L"=0 (off)";
+                                             : L"write " + name + L"=" + Number(key.highest) + L" (on) or " + name + L"=" +
+                                                   Number(key.lowest) + L" (off)";
   return KeyLines{key, lint->occurrences[k], counts, read, found, advice};
 }
 
@@ -529,6 +530,12 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
   }
   result.findings = Listed(lint.findings);
   return result;
+}
+
+std::string DefaultSettingsFileBytes() {
+  std::string bytes;
+  for (const char* c = DefaultSettingsText; *c != '\0'; ++c) bytes += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  return bytes;
 }
 
 std::wstring SettingValuesText(const SettingKey& key) {

@@ -39,6 +39,8 @@ std::wstring DecodeSettingsText(const std::string& bytes, Encoding encoding);
 
 // A line's text as the report quotes it: at most about 60 characters.
 std::wstring QuoteLine(const std::wstring& text);
+// The file the plug-in writes when it finds none: its default text, stored with CR LF.
+std::string DefaultSettingsFileBytes();
 // The values a key takes, in words, from the plug-in's own table: "0 (off) or 1 (on)", "a whole
 // number from 0 to 255". The check, the window and --set say them alike.
 std::wstring SettingValuesText(const SettingKey& key);

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "check/console_text.h"
@@ -299,11 +300,9 @@ int SetCommand(int argc, wchar_t** argv) {
                   (arg.size() > 1 && arg.back() == L'=' && i + 1 < argc) ||
                   (arg.find(L'=') == std::wstring::npos && i + 1 < argc && argv[i + 1][0] == L'=');
     if (spread) {
-      std::wstring joined;
-      for (int k = i > 2 && (arg.front() == L'=') ? i - 1 : i; k < argc && k <= i + 2; ++k) {
-        joined += argv[k];
-        if (joined.find(L'=') != std::wstring::npos && joined.back() != L'=') break;
-      }
+      // The words of that one setting, joined: from its key to its value.
+      std::wstring joined = arg.front() == L'=' && i > 2 ? argv[i - 1] : L"";
+      for (int k = i; k < argc && (joined.find(L'=') == std::wstring::npos || joined.back() == L'='); ++k) joined += argv[k];
       return Refuse(L"write each setting with no blanks, as " + joined + L": nothing was changed");
     }
     if (arg.find(L'=') == std::wstring::npos && i == argc - 1 && !changes.empty()) {
@@ -333,16 +332,22 @@ int SetCommand(int argc, wchar_t** argv) {
     return 1;
   }
   // What the file holds now: of a key given twice, the last value.
-  std::wstring said;
-  for (size_t i = 0; i < changes.size(); ++i) {
-    bool later = false;
-    for (size_t j = i + 1; j < changes.size(); ++j) later = later || changes[j].key == changes[i].key;
-    if (later) continue;
-    int given = 0;
-    for (const SettingChange& c : changes) given += c.key == changes[i].key;
-    said += (said.empty() ? L"" : L", ") + changes[i].key + L"=" + std::to_wstring(changes[i].value) +
-            (given > 1 ? L" (given " + std::to_wstring(given) + L" times: the last one counts)" : L"");
+  struct Ends {
+    std::wstring key;
+    int value, given;
+  };
+  std::vector<Ends> ends;
+  for (const SettingChange& change : changes) {
+    auto same = std::find_if(ends.begin(), ends.end(), [&](const Ends& e) { return e.key == change.key; });
+    if (same == ends.end())
+      ends.push_back({change.key, change.value, 1});
+    else
+      *same = {change.key, change.value, same->given + 1};
   }
+  std::wstring said;
+  for (const Ends& e : ends)
+    said += (said.empty() ? L"" : L", ") + e.key + L"=" + std::to_wstring(e.value) +
+            (e.given > 1 ? L" (given " + std::to_wstring(e.given) + L" times: the last one counts)" : L"");
   if (file.ofAGame)
     PrintLine(L"saved " + said + L" in " + file.writes + L", the file the game reads");
   else

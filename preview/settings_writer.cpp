@@ -133,15 +133,8 @@ bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::ws
   return true;
 }
 
-// The file the plug-in writes when it finds none: its default text, with CR LF.
-std::string DefaultFileBytes() {
-  std::string bytes;
-  for (const char* c = DefaultSettingsText; *c; ++c) bytes += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
-  return bytes;
-}
-
 std::string ChangeSettingBytes(const std::string& original, const SettingChange& change) {
-  Units u = ToUnits(original.empty() ? DefaultFileBytes() : original);
+  Units u = ToUnits(original.empty() ? DefaultSettingsFileBytes() : original);
   std::vector<Span> spans = SplitLines(u.units);
   std::wstring text;
   for (size_t i = 0; i < spans.size(); ++i) text += (i ? L"\n" : L"") + LineText(u, spans[i]);

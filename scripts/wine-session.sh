@@ -93,13 +93,16 @@ wine_session_start() {
 # The process group of a process (field 5).
 wine_session_group() { wine_session_stat_field "$1" 5; }
 
-# Whether the build's prefix has its desktop process.
-wine_session_desktop_runs() {
+# The pid of a process of the build's prefix (WINEPREFIX in its environment) whose command line,
+# blanks around it, matches the glob PATTERN; none: status 1.
+wine_session_prefix_process() {
   local process
   for process in /proc/[0-9]*; do
-    case "$(tr '\0' ' ' 2>/dev/null <"$process/cmdline")" in
-      *'explorer.exe /desktop'*)
+    # shellcheck disable=SC2254
+    case " $(tr '\0' ' ' 2>/dev/null <"$process/cmdline") " in
+      $1)
         if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$wine_session_build/wineprefix"; then
+          echo "${process#/proc/}"
           return 0
         fi
         ;;
@@ -107,6 +110,9 @@ wine_session_desktop_runs() {
   done
   return 1
 }
+
+# Whether the build's prefix has its desktop process.
+wine_session_desktop_runs() { wine_session_prefix_process '*explorer.exe /desktop*' >/dev/null; }
 
 # Waits until the build's prefix has its desktop process, for half a minute at most.
 wine_session_wait_for_desktop() {
@@ -127,8 +133,8 @@ wine_session_start_server() {
   for try in 1 2 3 4 5; do
     "$wine_session_build/wine-run" wineserver -w >/dev/null 2>&1 9>&- || true
     if "$wine_session_build/wine-run" wineserver -p >/dev/null 2>&1 9>&-; then
-      local seen
-      for seen in $(seq 1 50); do
+      local _
+      for _ in $(seq 1 50); do
         wine_session_record_server && break
         sleep 0.1
       done
@@ -159,20 +165,10 @@ wine_session_start_server() {
 # Remembers the prefix's persistent server ("wineserver ... -p", with this prefix) by its pid
 # and start time.
 wine_session_record_server() {
-  local process pid
+  local pid
   rm -f "$wine_session_build/wineserver.pid"
-  for process in /proc/[0-9]*; do
-    case " $(tr '\0' ' ' 2>/dev/null <"$process/cmdline") " in
-      *wineserver*' -p '*)
-        if tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$wine_session_build/wineprefix"; then
-          pid="${process#/proc/}"
-          echo "$pid $(wine_session_id "$pid")" >"$wine_session_build/wineserver.pid"
-          return 0
-        fi
-        ;;
-    esac
-  done
-  return 1
+  pid="$(wine_session_prefix_process '*wineserver* -p *')" || return 1
+  echo "$pid $(wine_session_id "$pid")" >"$wine_session_build/wineserver.pid"
 }
 
 # Whether the server that the session started still runs: that very process, not one that has

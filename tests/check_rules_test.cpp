@@ -16,7 +16,6 @@
 #include "check/module_file.h"
 #include "check/running_game.h"
 #include "check/virtual_store.h"
-#include "plugin/settings.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -133,9 +132,7 @@ class SettingsFileTimes : public testing::TestWithParam<TimesCase> {};
 TEST_P(SettingsFileTimes, ChangedSinceTheGameStartedOnlyWhenWrittenAfterIt) {
   const TimesCase& c = GetParam();
   std::wstring path = ScratchFolder(L"times") + L"\\Glowmarkers.ini";
-  std::string defaults;
-  for (const char* ch = DefaultSettingsText; *ch != '\0'; ++ch) defaults += *ch == '\n' ? std::string("\r\n") : std::string(1, *ch);
-  ASSERT_TRUE(WriteWholeFile(path, c.defaultText ? defaults : "[Glowmarkers]\r\nEnabled=1\r\n"));
+  ASSERT_TRUE(WriteWholeFile(path, c.defaultText ? DefaultSettingsFileText() : "[Glowmarkers]\r\nEnabled=1\r\n"));
   WIN32_FILE_ATTRIBUTE_DATA data;
   ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
   FILETIME created = data.ftCreationTime, written = Shifted(created, c.written);
