@@ -243,14 +243,9 @@ bool Huge(Lint* lint) {
 }
 
 bool UnreadEncoding(Lint* lint) {
-  if (lint->encoding != Encoding::Utf16NoMark && lint->encoding != Encoding::Utf16BigEndian) return false;
-  bool marked = lint->bytes.compare(0, 2, "\xFE\xFF") == 0;
-  lint->findings.Add(SettingsFindingKind::Encoding, 0,
-                     lint->encoding == Encoding::Utf16NoMark
-                         ? L"the file is saved as UTF-16 without the mark Notepad writes first, and Windows does not read such a file: every setting takes its default"
-                         : L"the file is saved as UTF-16 BE (so Notepad calls it), and Windows does not read such a file: every setting takes its default" +
-                               std::wstring(marked ? lint->wineNote : L""),
-                     L"save it in Notepad as ANSI or UTF-8");
+  SettingsFinding finding;
+  if (!UnreadEncodingFinding(lint->bytes, &finding, lint->wineNote)) return false;
+  lint->findings.Add(finding.kind, finding.line, finding.what, finding.todo);
   return true;
 }
 
@@ -504,6 +499,19 @@ std::vector<SettingsFinding> Listed(Findings& findings) {
 }
 
 }  // namespace
+
+bool UnreadEncodingFinding(const std::string& bytes, SettingsFinding* finding, const wchar_t* wineNote) {
+  Encoding encoding = EncodingOf(bytes);
+  if (encoding != Encoding::Utf16NoMark && encoding != Encoding::Utf16BigEndian) return false;
+  bool marked = bytes.compare(0, 2, "\xFE\xFF") == 0;
+  *finding = {0,
+              encoding == Encoding::Utf16NoMark
+                  ? L"the file is saved as UTF-16 without the mark Notepad writes first, and Windows does not read such a file: every setting takes its default"
+                  : L"the file is saved as UTF-16 BE (so Notepad calls it), and Windows does not read such a file: every setting takes its default" +
+                        std::wstring(marked ? wineNote : L""),
+              L"save it in Notepad as ANSI or UTF-8", false, SettingsFindingKind::Encoding};
+  return true;
+}
 
 SettingsLint LintSettingsFile(const std::wstring& path) {
   SettingsLint result = {};

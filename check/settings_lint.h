@@ -33,6 +33,11 @@ struct SettingsLint {
 
 SettingsLint LintSettingsFile(const std::wstring& path);
 
+// What the check says of a file in an encoding that Windows' profile reader does not read
+// (UTF-16 without its mark, or big-endian); false for any other file. wineNote is said of a
+// file that Wine reads all the same.
+bool UnreadEncodingFinding(const std::string& bytes, SettingsFinding* finding, const wchar_t* wineNote = L"");
+
 // A settings file's bytes as text: UTF-16 of either order, or 8-bit text in the code page the
 // settings reader uses (UTF-8 after its mark).
 std::wstring DecodeSettingsText(const std::string& bytes, Encoding encoding);

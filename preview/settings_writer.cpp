@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "check/file_bytes.h"
@@ -133,64 +134,129 @@ bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::ws
   return true;
 }
 
-std::string ChangeSettingBytes(const std::string& original, const SettingChange& change) {
+namespace {
+
+// One splice of the file's units: [from, to) gives way to units.
+struct Edit {
+  size_t from, to;
+  std::vector<unsigned> units;
+};
+
+// Of a key line, the value as the reader takes it: after the first '=', without the blanks
+// around it; of a number in quotes or with words behind it (ColorR=10 ; my red), the number
+// alone: the reader takes what stands before the first non-digit, and the rest is the player's.
+Edit ValueEdit(const Units& u, const Span& span, const std::vector<unsigned>& value) {
+  size_t from = span.start;
+  while (from < span.end && u.units[from] != '=') ++from;
+  ++from;
+  while (from < span.end && IsBlank(u.units[from])) ++from;
+  size_t to = span.end;
+  while (to > from && IsBlank(u.units[to - 1])) --to;
+  size_t number = from < to && (u.units[from] == '"' || u.units[from] == '\'') ? from + 1 : from;
+  size_t end = number < to && (u.units[number] == '-' || u.units[number] == '+') ? number + 1 : number;
+  size_t digits = end;
+  while (end < to && u.units[end] >= '0' && u.units[end] <= '9') ++end;
+  bool alnumBehind = end < to && ((u.units[end] >= 'a' && u.units[end] <= 'z') || (u.units[end] >= 'A' && u.units[end] <= 'Z') ||
+                                  u.units[end] == '_');
+  if (end > digits && !alnumBehind) return {number, end, value};
+  return {from, to, value};
+}
+
+// A heading is read to its first ']' by one profile reader and to its last by another:
+// "[Glowmarkers] ; see [notes]" is [Glowmarkers] to one and no section of ours to the other.
+bool ReadTwoWays(const Line& line) {
+  if (line.kind != LineKind::Heading) return false;
+  size_t first = line.text.find(L']');
+  bool firstOurs = Lower(CutAtNul(Trim(line.text.substr(1, first - 1)))) == L"glowmarkers";
+  return firstOurs != (line.sectionIndex != 0);
+}
+
+}  // namespace
+
+bool ChangeSettingBytes(const std::string& original, const std::vector<SettingChange>& changes, std::string* changed,
+                        std::wstring* why) {
+  SettingsFinding unread;
+  if (UnreadEncodingFinding(original, &unread)) {
+    *why = unread.what + L": " + unread.todo + L", then change it; nothing was changed";
+    return false;
+  }
   Units u = ToUnits(original.empty() ? DefaultSettingsFileBytes() : original);
   std::vector<Span> spans = SplitLines(u.units);
   std::wstring text;
   for (size_t i = 0; i < spans.size(); ++i) text += (i ? L"\n" : L"") + LineText(u, spans[i]);
   std::vector<Line> lines = Parse(text);
-  const std::vector<unsigned> value = UnitsOf(std::to_wstring(change.value));
-  const std::vector<unsigned> lineEnd = LineEndOf(u, spans);
-  size_t lastOfSection = spans.size();
-  for (size_t i = 0; i < lines.size() && i < spans.size(); ++i) {
-    const Line& line = lines[i];
-    if (line.sectionIndex != 1) continue;
-    if (line.kind == LineKind::Key && Lower(line.key) == Lower(change.key)) {
-      // The value as the reader takes it: after the first '=', without the blanks around it.
-      const Span& span = spans[i];
-      size_t from = span.start;
-      while (from < span.end && u.units[from] != '=') ++from;
-      ++from;
-      while (from < span.end && IsBlank(u.units[from])) ++from;
-      size_t to = span.end;
-      while (to > from && IsBlank(u.units[to - 1])) --to;
-      // Of a number in quotes or with words behind it (ColorR=10 ; my red), the number alone:
-      // the reader takes what stands before the first non-digit, and the rest is the player's.
-      size_t number = from < to && (u.units[from] == '"' || u.units[from] == '\'') ? from + 1 : from;
-      size_t end = number < to && (u.units[number] == '-' || u.units[number] == '+') ? number + 1 : number;
-      size_t digits = end;
-      while (end < to && u.units[end] >= '0' && u.units[end] <= '9') ++end;
-      bool alnumBehind = end < to && ((u.units[end] >= 'a' && u.units[end] <= 'z') || (u.units[end] >= 'A' && u.units[end] <= 'Z') ||
-                                      u.units[end] == '_');
-      if (end > digits && !alnumBehind) {
-        from = number;
-        to = end;
-      }
-      u.units.erase(u.units.begin() + static_cast<std::ptrdiff_t>(from), u.units.begin() + static_cast<std::ptrdiff_t>(to));
-      Insert(&u, from, value);
-      return ToBytes(u);
+  for (const Line& line : lines)
+    if (ReadTwoWays(line)) {
+      *why = L"line " + std::to_wstring(line.number) + L", " + QuoteLine(line.text) +
+             L", is a heading that Windows and Wine read as two different sections, so no change there is read alike: "
+             L"write the heading alone on its line, [Glowmarkers], then change it; nothing was changed";
+      return false;
     }
-    if (line.kind != LineKind::Blank && line.kind != LineKind::Comment) lastOfSection = i;
+  // Of a key given twice, the last value; in the order the keys were first given.
+  std::vector<SettingChange> ends;
+  for (const SettingChange& change : changes) {
+    auto same = std::find_if(ends.begin(), ends.end(), [&](const SettingChange& e) { return Lower(e.key) == Lower(change.key); });
+    if (same == ends.end())
+      ends.push_back(change);
+    else
+      same->value = change.value;
   }
-  std::vector<unsigned> added = UnitsOf(change.key + L"=");
-  added.insert(added.end(), value.begin(), value.end());
-  added.insert(added.end(), lineEnd.begin(), lineEnd.end());
-  if (lastOfSection < spans.size()) {
+  size_t lastOfSection = spans.size();
+  for (size_t i = 0; i < lines.size() && i < spans.size(); ++i)
+    if (lines[i].sectionIndex == 1 && lines[i].kind != LineKind::Blank && lines[i].kind != LineKind::Comment) lastOfSection = i;
+  const std::vector<unsigned> lineEnd = LineEndOf(u, spans);
+  std::vector<Edit> edits;
+  std::vector<unsigned> added;
+  for (const SettingChange& change : ends) {
+    const std::vector<unsigned> value = UnitsOf(std::to_wstring(change.value));
+    // The reader takes the key's first line in the first [Glowmarkers] section. A bare name above
+    // it ("ColorR" alone) is that first line to a reader that takes such a line for a key with
+    // no value, and no line at all to one that skips it: both lines get the value.
+    size_t bare = spans.size(), keyed = spans.size();
+    for (size_t i = 0; i < lines.size() && i < spans.size() && keyed == spans.size(); ++i) {
+      const Line& line = lines[i];
+      if (line.sectionIndex != 1 || Lower(line.key) != Lower(change.key)) continue;
+      if (line.kind == LineKind::Key) keyed = i;
+      if (line.kind == LineKind::Bare && bare == spans.size()) bare = i;
+    }
+    if (keyed < spans.size()) edits.push_back(ValueEdit(u, spans[keyed], value));
+    if (bare < spans.size()) {
+      size_t to = spans[bare].end;
+      while (to > spans[bare].start && IsBlank(u.units[to - 1])) --to;
+      std::vector<unsigned> equals = UnitsOf(L"=");
+      equals.insert(equals.end(), value.begin(), value.end());
+      edits.push_back({to, to, equals});
+    }
+    if (keyed < spans.size() || bare < spans.size()) continue;
+    std::vector<unsigned> line = UnitsOf(change.key + L"=");
+    line.insert(line.end(), value.begin(), value.end());
+    line.insert(line.end(), lineEnd.begin(), lineEnd.end());
+    added.insert(added.end(), line.begin(), line.end());
+  }
+  // The keys not there go in first: they stand behind every line changed, so the splices of
+  // those lines keep their places.
+  if (!added.empty() && lastOfSection < spans.size()) {
     // Behind the section's last key (or its heading), before any blank line that parts it from the next.
     const Span& span = spans[lastOfSection];
     if (span.next == span.end) added.insert(added.begin(), lineEnd.begin(), lineEnd.end());
     Insert(&u, span.next, added);
-    return ToBytes(u);
+  } else if (!added.empty()) {
+    std::vector<unsigned> section;
+    if (u.units.size() > u.markUnits && spans.back().next == spans.back().end && spans.back().end > spans.back().start)
+      section = lineEnd;
+    std::vector<unsigned> heading = UnitsOf(L"[Glowmarkers]");
+    section.insert(section.end(), heading.begin(), heading.end());
+    section.insert(section.end(), lineEnd.begin(), lineEnd.end());
+    section.insert(section.end(), added.begin(), added.end());
+    Insert(&u, u.units.size(), section);
   }
-  std::vector<unsigned> section;
-  if (u.units.size() > u.markUnits && spans.back().next == spans.back().end && spans.back().end > spans.back().start)
-    section = lineEnd;
-  std::vector<unsigned> heading = UnitsOf(L"[Glowmarkers]");
-  section.insert(section.end(), heading.begin(), heading.end());
-  section.insert(section.end(), lineEnd.begin(), lineEnd.end());
-  section.insert(section.end(), added.begin(), added.end());
-  Insert(&u, u.units.size(), section);
-  return ToBytes(u);
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from > b.from; });
+  for (const Edit& edit : edits) {
+    u.units.erase(u.units.begin() + static_cast<std::ptrdiff_t>(edit.from), u.units.begin() + static_cast<std::ptrdiff_t>(edit.to));
+    Insert(&u, edit.from, edit.units);
+  }
+  *changed = ToBytes(u);
+  return true;
 }
 
 bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChange>& changes, bool keepBackup,
@@ -227,7 +293,12 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
     }
     CloseHandle(held);
   }
-  for (const SettingChange& change : changes) bytes = ChangeSettingBytes(bytes, change);
+  std::string changed;
+  std::wstring refused;
+  if (!ChangeSettingBytes(bytes, changes, &changed, &refused)) {
+    *why = path + L": " + refused;
+    return false;
+  }
 
   std::wstring folder = path.substr(0, path.rfind(L'\\'));
   wchar_t temp[MAX_PATH];
@@ -237,8 +308,8 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
   }
   HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
-  bool whole = file != INVALID_HANDLE_VALUE && WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-               written == bytes.size() && FlushFileBuffers(file);
+  bool whole = file != INVALID_HANDLE_VALUE && WriteFile(file, changed.data(), static_cast<DWORD>(changed.size()), &written, nullptr) &&
+               written == changed.size() && FlushFileBuffers(file);
   DWORD error = GetLastError();
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   // The backup is the player's own file from before the first change ever: one already there is

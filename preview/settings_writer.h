@@ -18,8 +18,12 @@ struct SettingChange {
 // KEY=VALUE as a player types it; false, with why (the keys, or the range), when it is none.
 bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::wstring* why);
 
-// The file's bytes with one change made. The bytes of an empty file are taken as the default file.
-std::string ChangeSettingBytes(const std::string& bytes, const SettingChange& change);
+// The file's bytes with the changes made, read once; of a key given twice, the last value. The
+// bytes of an empty file are taken as the default file. False, with why, for a file that no
+// change can be made to as it would be read: one in an encoding the plug-in cannot read, or with
+// a heading that the profile readers take for two different sections.
+bool ChangeSettingBytes(const std::string& bytes, const std::vector<SettingChange>& changes, std::string* changed,
+                        std::wstring* why);
 
 // Writes the changes into the settings file at path (the default file first when there is
 // none); with keepBackup, the file as it was is kept as path.bak first, unless there is one

@@ -1514,7 +1514,10 @@ TEST(SetFromTheCommandLine, SaysWhenNoGameReadsTheFile) {
   EXPECT_EQ(run.exitCode, 0u) << run.output;
   EXPECT_NE(run.output.find("but no game reads this file: there is no gta_sa.exe in " + Utf8(folder)), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("the file the game reads"), std::string::npos) << run.output;
-  EXPECT_EQ(ReadWholeFile(folder + L"\\Glowmarkers.ini"), ChangeSettingBytes("", {L"ColorR", 1}));
+  std::string expected;
+  std::wstring why;
+  ASSERT_TRUE(ChangeSettingBytes("", {{L"ColorR", 1}}, &expected, &why));
+  EXPECT_EQ(ReadWholeFile(folder + L"\\Glowmarkers.ini"), expected);
 }
 
 // --help, -h and /? print the usage, with the window, --check and --set in it; none is a folder.

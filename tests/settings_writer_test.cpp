@@ -27,11 +27,12 @@ struct WriterCase {
 void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.what; }
 
 // UTF-16 little-endian with its mark, from ASCII text.
-std::string Utf16WithMark(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
+std::string Utf16WithoutMark(const std::string& ascii) {
+  std::string out;
   for (char c : ascii) out += std::string(1, c) + '\0';
   return out;
 }
+std::string Utf16WithMark(const std::string& ascii) { return "\xFF\xFE" + Utf16WithoutMark(ascii); }
 
 std::wstring TempFile(const wchar_t* name) {
   wchar_t temp[MAX_PATH];
@@ -39,6 +40,13 @@ std::wstring TempFile(const wchar_t* name) {
   std::wstring folder = std::wstring(temp) + L"glowmarkers-writer";
   std::filesystem::create_directories(folder);
   return folder + L"\\" + name;
+}
+
+// The bytes after the changes, or "refused: " and why.
+std::string Changed(const std::string& before, const std::vector<SettingChange>& changes) {
+  std::string after;
+  std::wstring why;
+  return ChangeSettingBytes(before, changes, &after, &why) ? after : "refused: " + Utf8(why);
 }
 
 int32_t ValueRead(const PluginSettingsRecord& s, const std::wstring& key) {
@@ -59,7 +67,7 @@ class SettingsWriter : public testing::TestWithParam<WriterCase> {};
 // finds no more problems in the written file than before (none in a file that had none).
 TEST_P(SettingsWriter, ChangesOneValueAndKeepsEveryOtherByte) {
   const WriterCase& c = GetParam();
-  EXPECT_EQ(ChangeSettingBytes(c.before, c.change), c.after);
+  EXPECT_EQ(Changed(c.before, {c.change}), c.after);
   // Of this case alone: the cases run side by side.
   std::wstring name = Widen(c.what);
   std::wstring before = TempFile((name + L"-before.ini").c_str()), after = TempFile((name + L"-after.ini").c_str());
@@ -112,7 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "[Glowmarkers]\r\nColorB=0 ;too low\r\n"},
         // What is no plain number is replaced whole.
         WriterCase{"ANumberWithLettersBehind", "[Glowmarkers]\r\nColorR=12abc\r\n", {L"ColorR", 3}, "[Glowmarkers]\r\nColorR=3\r\n"},
-        WriterCase{"AWord", "[Glowmarkers]\r\nEnabled=yes\r\n", {L"Enabled", 0}, "[Glowmarkers]\r\nEnabled=0\r\n"}),
+        WriterCase{"AWord", "[Glowmarkers]\r\nEnabled=yes\r\n", {L"Enabled", 0}, "[Glowmarkers]\r\nEnabled=0\r\n"},
+        // A bare name is the key's first line to a reader that takes it for a key with no value,
+        // and nothing to one that skips it: the value goes on both lines, so that both read it.
+        WriterCase{"ABareNameAboveTheKey", "[Glowmarkers]\r\nColorR\r\nColorR=10\r\n", {L"ColorR", 200},
+                   "[Glowmarkers]\r\nColorR=200\r\nColorR=200\r\n"},
+        WriterCase{"ABareNameAlone", "[Glowmarkers]\r\n colorr \r\nColorG=1\r\n", {L"ColorR", 5},
+                   "[Glowmarkers]\r\n colorr=5 \r\nColorG=1\r\n"},
+        WriterCase{"ABareNameBelowTheKeyIsNotRead", "[Glowmarkers]\r\nColorR=10\r\nColorR\r\n", {L"ColorR", 5},
+                   "[Glowmarkers]\r\nColorR=5\r\nColorR\r\n"}),
     [](const testing::TestParamInfo<WriterCase>& param) { return std::string(param.param.what); });
 
 // An empty file is the default file, as the plug-in writes it (the build keeps the one it wrote),
@@ -123,7 +139,50 @@ TEST(SettingsWriter, AnEmptyFileIsTheDefaultFile) {
   size_t at = expected.find("ColorG=92");
   ASSERT_NE(at, std::string::npos);
   expected.replace(at, 9, "ColorG=0");
-  EXPECT_EQ(ChangeSettingBytes("", {L"ColorG", 0}), expected);
+  EXPECT_EQ(Changed("", {{L"ColorG", 0}}), expected);
+}
+
+// Many changes at once are made in one reading of the file, and give the bytes that the same
+// changes give one by one; of a key given twice, the last value is saved.
+TEST(SettingsWriter, ManyChangesAtOnceAreTheChangesOneByOne) {
+  const std::string files[] = {"[Glowmarkers]\r\nEnabled=1\r\nColorR=10 ; mine\r\n\r\n[Other]\r\nX=1\r\n",
+                               "; nothing of ours\r\n[Other]\r\nColorG=3",
+                               "[Glowmarkers]\nColorR\nColorR=1\nColorB=2 ; mine\n",
+                               ""};
+  const std::vector<SettingChange> changes = {{L"ColorB", 9}, {L"ColorR", 1}, {L"ShowRaceArrow", 0}, {L"ColorB", 40}, {L"ColorG", 200}};
+  for (const std::string& file : files) {
+    std::string oneByOne = file;
+    for (const SettingChange& change : changes) oneByOne = Changed(oneByOne, {change});
+    EXPECT_EQ(Changed(file, changes), oneByOne) << file;
+    EXPECT_NE(oneByOne.find("ColorB=40"), std::string::npos) << oneByOne;
+    EXPECT_EQ(oneByOne.find("ColorB=9"), std::string::npos) << oneByOne;
+  }
+}
+
+// A file whose change would not be read alike, or not read at all, is not changed: why is said.
+TEST(SettingsWriter, RefusesAFileNoChangeCanBeReadFrom) {
+  struct Refused {
+    const char* what;
+    std::string bytes;
+    const char* why;
+  } refused[] = {
+      // One reader takes the heading to its first ']', as [Glowmarkers]; another to its last.
+      {"AHeadingWithAComment", "[Glowmarkers] ; see [notes]\r\nColorR=10\r\n",
+       "line 1, \"[Glowmarkers] ; see [notes]\", is a heading that Windows and Wine read as two different sections"},
+      {"AnotherHeadingWithBrackets", "[Other]\r\nX=1\r\n[glowmarkers]x]\r\nColorR=1\r\n", "line 3,"},
+      {"Utf16WithoutItsMark", Utf16WithoutMark("[Glowmarkers]\r\nColorR=1\r\n"),
+       "the file is saved as UTF-16 without the mark Notepad writes first, and Windows does not read such a file"},
+      {"Utf16BigEndian", "\xFE\xFF" + Utf16WithoutMark("[Glowmarkers]\r\n").substr(1) + '\0', "UTF-16 BE"},
+  };
+  for (const Refused& r : refused) {
+    std::string after;
+    std::wstring why;
+    EXPECT_FALSE(ChangeSettingBytes(r.bytes, {{L"ColorR", 1}}, &after, &why)) << r.what;
+    EXPECT_NE(Utf8(why).find(r.why), std::string::npos) << r.what << ": " << Utf8(why);
+    EXPECT_NE(why.find(L"nothing was changed"), std::wstring::npos) << r.what;
+  }
+  // A heading read alike by every reader is no reason to refuse.
+  EXPECT_EQ(Changed("[Glowmarkers]\r\n[Other] ; [x]\r\n", {{L"ColorR", 1}}), "[Glowmarkers]\r\nColorR=1\r\n[Other] ; [x]\r\n");
 }
 
 TEST(SettingsWriter, RefusesWhatIsNoSettingOrOutOfRange) {
@@ -210,7 +269,7 @@ TEST(SettingsWriter, MakesAMissingFileFromTheDefaults) {
   std::wstring path = folder + L"\\Glowmarkers.ini";
   std::wstring why;
   ASSERT_TRUE(WriteSettingChanges(path, {{L"OverrideRedColor", 0}}, true, &why)) << Utf8(why);
-  EXPECT_EQ(ReadWholeFile(path), ChangeSettingBytes("", {L"OverrideRedColor", 0}));
+  EXPECT_EQ(ReadWholeFile(path), Changed("", {{L"OverrideRedColor", 0}}));
   EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"Glowmarkers.ini"});
 }
 
@@ -236,6 +295,15 @@ TEST(SettingsWriter, LeavesAFileItCannotChangeAsItWas) {
   CloseHandle(editor);
   EXPECT_NE(why.find(L"held open by another program: close that program; nothing was changed"), std::wstring::npos) << Utf8(why);
   EXPECT_EQ(ReadWholeFile(path), old);
+
+  // One in UTF-16 without its mark, which the plug-in cannot read: saving into it would not help.
+  const std::string wide = Utf16WithoutMark("[Glowmarkers]\r\nColorR=139\r\n");
+  ASSERT_TRUE(WriteWholeFile(path, wide));
+  why.clear();
+  EXPECT_FALSE(WriteSettingChanges(path, {{L"ColorR", 1}}, true, &why));
+  EXPECT_NE(why.find(L"UTF-16 without the mark"), std::wstring::npos) << Utf8(why);
+  EXPECT_EQ(ReadWholeFile(path), wide);
+  ASSERT_TRUE(WriteWholeFile(path, old));
 
   std::wstring inFolder = folder + L"\\Glowmarkers.ini.d";
   std::filesystem::create_directories(inFolder);
