@@ -63,6 +63,9 @@ wine_session_stop() {
 }
 
 wine_session_start() {
+  # The session's programs (tests, pictures, benchmarks) run on the build's hidden display, never
+  # on a developer's desktop.
+  export GLOWMARKERS_OWN_DISPLAY=1
   # Kept absolute: the script that signs in may change folders before it signs out.
   wine_session_build="$(realpath -m "$1")"
   wine_session_users="$wine_session_build/wineserver.users"
