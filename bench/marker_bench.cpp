@@ -16,9 +16,9 @@
 
 #include "hooks/marker_hooks.h"
 #include "tests/plugin_record.h"
-#include "host/game_device.h"
+#include "standin/game_device.h"
 #include "instruments/allocation_counter.h"
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "instruments/null_device.h"
 #include "plugin/settings.h"
 #include "render/glow_rings.h"

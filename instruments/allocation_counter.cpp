@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 
 volatile uint32_t pluginAllocations;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 
 // Children may be started from several threads at once: each pipe's write end is inheritable
 // only while its own child is created, so no child holds another's pipe open.

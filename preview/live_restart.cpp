@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "check/console_text.h"
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 
 static void Look(SettingsWatch* watch) {
   WIN32_FILE_ATTRIBUTE_DATA data;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "host/game_image.h"
-#include "host/game_host.h"
+#include "standin/game_image.h"
+#include "standin/stand_in_game.h"
 
 namespace {
 

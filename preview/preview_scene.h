@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/game_device.h"
+#include "standin/game_device.h"
 
 void SetPreviewCamera(GameDevice* game);
 

@@ -16,7 +16,7 @@ bench_folder="$build/bench-folders"
 rm -rf "$bench_folder"
 mkdir -p "$bench_folder/root-link/modloader" "$bench_folder/broken-copies/scripts"
 for game in root-link broken-copies; do
-  cp "$build/bin/GameHost.exe" "$bench_folder/$game/gta_sa.exe"
+  cp "$build/bin/StandInGame.exe" "$bench_folder/$game/gta_sa.exe"
   cp "$build/bin/loader_stub_ultimate_9_7_2.dll" "$bench_folder/$game/dinput8.dll"
 done
 ln -s / "$bench_folder/root-link/modloader/Root"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/game_image.h"
+#include "standin/game_image.h"
 
 // A member routine that draws nothing (record in ECX, nothing on the stack), in this module's
 // own code, where a mod's hook stands.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "plugin/detour.h"
 
 namespace {

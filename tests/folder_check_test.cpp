@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/game_image.h"
-#include "host/game_host.h"
+#include "standin/game_image.h"
+#include "standin/stand_in_game.h"
 #include "check/folder_report.h"
 #include "check/running_game.h"
 #include "preview/settings_writer.h"
@@ -1227,7 +1227,7 @@ bool StartGame(const std::wstring& game, const std::wstring& arguments, RunningS
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
   EXPECT_NE(event, nullptr);
   // A second game of the folder runs the first one's program, which cannot be replaced while it runs.
-  std::wstring host = OwnFolder() + L"\\GameHost.exe", program = game + L"\\gta_sa.exe";
+  std::wstring host = OwnFolder() + L"\\StandInGame.exe", program = game + L"\\gta_sa.exe";
   EXPECT_TRUE(CopyFileW(host.c_str(), program.c_str(), FALSE) || ReadWholeFile(program) == ReadWholeFile(host));
   bool started = StartQuietly(L"\"" + game + L"\\gta_sa.exe\" --play " + ready + L" " + arguments, game, &running->process);
   EXPECT_TRUE(started);

@@ -56,7 +56,7 @@ bool InFreshGame() {
   return false;
 }
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 
 void* StartPlugin() {
   HMODULE plugin = LoadPluginFrom(caseFolder.c_str());

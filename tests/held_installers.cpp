@@ -1,6 +1,6 @@
 #include "tests/held_installers.h"
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 
 namespace {
 

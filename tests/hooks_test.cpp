@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/game_image.h"
-#include "host/game_host.h"
+#include "standin/game_image.h"
+#include "standin/stand_in_game.h"
 #include "tests/fresh_game.h"
 #include "tests/recording_device.h"
 

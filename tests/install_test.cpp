@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "host/game_image.h"
-#include "host/game_host.h"
+#include "standin/game_image.h"
+#include "standin/stand_in_game.h"
 #include "plugin/detour.h"
 #include "tests/fresh_game.h"
 #include "tests/held_installers.h"

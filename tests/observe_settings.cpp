@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "host/game_image.h"
-#include "host/game_host.h"
+#include "standin/game_image.h"
+#include "standin/stand_in_game.h"
 #include "tests/recording_device.h"
 
 static ObservedSettings ObserveLoaded(HMODULE plugin) {

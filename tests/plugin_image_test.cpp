@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "tests/fresh_game.h"
 
 namespace {

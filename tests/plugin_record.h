@@ -3,7 +3,7 @@
 #pragma once
 
 #include "hooks/host_game.h"
-#include "host/game_image.h"
+#include "standin/game_image.h"
 
 inline const HostMarker* PluginRecord(const Game3dMarker* record) { return reinterpret_cast<const HostMarker*>(record); }
 inline const HostCheckpoint* PluginRecord(const GameCheckpoint* record) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "plugin/settings.h"
 #include "tests/fresh_game.h"
 
@@ -732,7 +732,7 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   std::string folder = Utf8(game);
   for (const char* file : {"GlowmarkersPreview.exe", "Glowmarkers.asi"})
     ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE));
-  ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\GameHost.exe").c_str(), (folder + "\\gta_sa.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\StandInGame.exe").c_str(), (folder + "\\gta_sa.exe").c_str(), FALSE));
   const std::string beside = "[Glowmarkers]\r\nColorR=139\r\nColorG=92\r\nColorB=246\r\n";
   ASSERT_TRUE(WriteWholeFile(game + L"\\Glowmarkers.ini", beside));
 

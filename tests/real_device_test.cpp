@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/game_image.h"
-#include "host/game_device.h"
-#include "host/game_host.h"
+#include "standin/game_image.h"
+#include "standin/game_device.h"
+#include "standin/stand_in_game.h"
 #include "tests/fresh_game.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_image.h"
+#include "standin/game_image.h"
 #include "instruments/child_process.h"
 
 void Tried(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "plugin/settings.h"
 #include "instruments/null_device.h"
 #include "instruments/child_process.h"

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/game_image.h"
+#include "standin/game_image.h"
 #include "instruments/allocation_counter.h"
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "instruments/null_device.h"
 #include "instruments/process_counts.h"
 #include "instruments/child_process.h"

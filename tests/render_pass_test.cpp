@@ -7,7 +7,7 @@
 
 #include "hooks/marker_hooks.h"
 #include "tests/plugin_record.h"
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "plugin/settings.h"
 #include "render/glow_rings.h"
 #include "render/holo_math.h"

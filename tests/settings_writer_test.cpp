@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "check/settings_lint.h"
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "plugin/settings.h"
 #include "preview/settings_writer.h"
 #include "tests/test_files.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 #include "tests/fresh_game.h"
 
 int main(int argc, char** argv) {

@@ -1,8 +1,8 @@
-#include "host/game_device.h"
+#include "standin/game_device.h"
 
 #include <cmath>
 
-#include "host/system_dlls.h"
+#include "standin/system_dlls.h"
 
 static GameVector Sub(GameVector a, GameVector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 static GameVector Cross(GameVector a, GameVector b) {

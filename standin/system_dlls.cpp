@@ -1,4 +1,4 @@
-#include "host/system_dlls.h"
+#include "standin/system_dlls.h"
 
 #include <string>
 

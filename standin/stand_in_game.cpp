@@ -1,10 +1,10 @@
-#include "host/game_host.h"
+#include "standin/stand_in_game.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "host/game_image.h"
+#include "standin/game_image.h"
 
 #include <tlhelp32.h>
 

@@ -1,9 +1,9 @@
-// GameHost.exe: starts the stand-in game, loads Glowmarkers.asi from a game folder the way an
+// StandInGame.exe: starts the stand-in game, loads Glowmarkers.asi from a game folder the way an
 // .asi loader does, and reports what the plug-in did: its settings file, its patches and where
 // each kind of record ended.
 //
-//   GameHost.exe [--folder FOLDER]
-//   GameHost.exe --play READY [--load FOLDER]... [--then DLL]...
+//   StandInGame.exe [--folder FOLDER]
+//   StandInGame.exe --play READY [--load FOLDER]... [--then DLL]...
 //
 // --play is a game that keeps running, as the folder check meets one: it loads
 // FOLDER\Glowmarkers.asi for each --load (below its own folder, one right after the other, as a
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host/game_image.h"
-#include "host/game_host.h"
+#include "standin/game_image.h"
+#include "standin/stand_in_game.h"
 
 static void PrintFile(const std::wstring& path) {
   FILE* file = _wfopen(path.c_str(), L"rb");
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   PrepareGame();
   HMODULE plugin = LoadPluginFromWide(folder.c_str());
   if (plugin == nullptr) {
-    fprintf(stderr, "GameHost: cannot load %ls\\Glowmarkers.asi (error %lu)\n", folder.c_str(), GetLastError());
+    fprintf(stderr, "StandInGame: cannot load %ls\\Glowmarkers.asi (error %lu)\n", folder.c_str(), GetLastError());
     return 2;
   }
   DWORD loaded = GetTickCount();

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/game_image.h"  // GameVector
+#include "standin/game_image.h"  // GameVector
 
 struct GameDevice {
   HWND window;
