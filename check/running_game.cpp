@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#define PSAPI_VERSION 2
-#include <psapi.h>
 #include <tlhelp32.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "check/lower.h"
@@ -80,6 +79,28 @@ bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], u
   }
 }
 
+namespace {
+
+// Whether address lies in code of the image mapped at base: in a section the image marks as
+// executable, as its headers in the process's memory say (not its header, not its data).
+bool InCodeOf(HANDLE process, uintptr_t base, uintptr_t address) {
+  IMAGE_DOS_HEADER dos;
+  IMAGE_NT_HEADERS32 nt;
+  if (!ReadAt(process, base, &dos, sizeof dos) || dos.e_magic != IMAGE_DOS_SIGNATURE ||
+      !ReadAt(process, base + static_cast<uint32_t>(dos.e_lfanew), &nt, sizeof nt) || nt.Signature != IMAGE_NT_SIGNATURE)
+    return false;
+  uintptr_t table = base + static_cast<uint32_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+  for (WORD i = 0; i < nt.FileHeader.NumberOfSections && i < 96; ++i) {
+    IMAGE_SECTION_HEADER section;
+    if (!ReadAt(process, table + i * sizeof section, &section, sizeof section)) return false;
+    uintptr_t start = base + section.VirtualAddress;
+    if ((section.Characteristics & IMAGE_SCN_MEM_EXECUTE) && address >= start && address - start < section.Misc.VirtualSize) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<RunningModule>& modules) {
   auto moduleOf = [&](uintptr_t address) {
     for (size_t i = 0; i < modules.size(); ++i)
@@ -94,7 +115,7 @@ RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<
   for (int hop = 0; hop < MostHops; ++hop) {
     uint8_t code[6];
     if (!ReadAt(process, at, code, sizeof code)) {
-      if (hop == 0) return {RoutineLeads::Unreadable, 0};
+      if (hop == 0) return {RoutineLeads::Unreadable, 0, routine, false};
       break;
     }
     uintptr_t next;
@@ -104,26 +125,54 @@ RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<
   }
   size_t module = moduleOf(at);
   // Back into the game's own code (the module that holds the routine) is the game's own drawing.
-  if (at == routine || (module < modules.size() && module == moduleOf(routine))) return {RoutineLeads::GamesOwn, 0};
-  if (module == modules.size()) return {RoutineLeads::OutsideModules, 0};
-  return {RoutineLeads::IntoModule, module};
+  if (at == routine || (module < modules.size() && module == moduleOf(routine))) return {RoutineLeads::GamesOwn, 0, at, true};
+  if (module == modules.size()) return {RoutineLeads::OutsideModules, 0, at, false};
+  return {RoutineLeads::IntoModule, module, at, InCodeOf(process, modules[module].base, at)};
 }
 
 namespace {
 
+// The process's own list of its modules, as its loader keeps it (32-bit layouts): read in one
+// pass, an entry and its path per module. psapi's calls walk that list from its start again for
+// each module, which for a game with a thousand modules takes a minute.
+struct RemoteUnicodeString {
+  uint16_t length, maximumLength;
+  uint32_t buffer;
+};
+struct RemoteLoaderEntry {
+  uint32_t inLoadOrder[2], inMemoryOrder[2], inInitializationOrder[2];
+  uint32_t dllBase, entryPoint, sizeOfImage;
+  RemoteUnicodeString fullDllName, baseDllName;
+  uint32_t flags;
+};
+static_assert(offsetof(RemoteLoaderEntry, dllBase) == 0x18, "LDR_DATA_TABLE_ENTRY32.DllBase");
+static_assert(offsetof(RemoteLoaderEntry, fullDllName) == 0x24, "LDR_DATA_TABLE_ENTRY32.FullDllName");
+static_assert(offsetof(RemoteLoaderEntry, flags) == 0x34, "LDR_DATA_TABLE_ENTRY32.Flags");
+const uint32_t PebLoaderData = 0x0C;         // PEB32.Ldr
+const uint32_t LoaderInLoadOrder = 0x0C;     // PEB_LDR_DATA32.InLoadOrderModuleList
+const uint32_t ProcessAttachCalled = 0x00080000;  // its DllMain has run for the process
+
 std::vector<RunningModule> ReadModules(HANDLE process) {
   std::vector<RunningModule> modules;
-  std::vector<HMODULE> handles(MostModules);
-  DWORD needed = 0;
-  if (!EnumProcessModules(process, handles.data(), MostModules * sizeof(HMODULE), &needed)) return modules;
-  DWORD count = needed / sizeof(HMODULE);
-  if (count > MostModules) count = MostModules;
-  for (DWORD i = 0; i < count; ++i) {
-    wchar_t path[32768];
-    DWORD n = GetModuleFileNameExW(process, handles[i], path, 32768);
-    MODULEINFO info;
-    if (n == 0 || !GetModuleInformation(process, handles[i], &info, sizeof info)) continue;
-    modules.push_back({std::wstring(path, n), reinterpret_cast<uintptr_t>(info.lpBaseOfDll), info.SizeOfImage});
+  typedef LONG(WINAPI * QueryProcess)(HANDLE, int, void*, ULONG, ULONG*);
+  QueryProcess query = reinterpret_cast<QueryProcess>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  uint32_t basic[6] = {};  // PROCESS_BASIC_INFORMATION: the PEB's address second
+  uint32_t loader = 0, head = 0, at = 0;
+  if (query == nullptr || query(process, 0, basic, sizeof basic, nullptr) < 0 || !ReadAt(process, basic[1] + PebLoaderData, &loader, 4) ||
+      loader == 0 || !ReadAt(process, loader + LoaderInLoadOrder, &at, 4))
+    return modules;
+  head = loader + LoaderInLoadOrder;
+  // The list may change while it is read (a module loads or unloads): at most MostModules are
+  // read, and an entry that cannot be read ends the reading.
+  for (DWORD n = 0; at != head && n < MostModules; ++n) {
+    RemoteLoaderEntry entry;
+    if (!ReadAt(process, at, &entry, sizeof entry)) break;
+    std::wstring path(entry.fullDllName.length / 2, L'\0');
+    if (!path.empty() && !ReadAt(process, entry.fullDllName.buffer, &path[0], path.size() * 2)) path.clear();
+    if (!path.empty() && entry.dllBase != 0)
+      modules.push_back({path, entry.dllBase, entry.sizeOfImage, (entry.flags & ProcessAttachCalled) != 0});
+    at = entry.inLoadOrder[0];
   }
   return modules;
 }

@@ -14,6 +14,7 @@ struct RunningModule {
   std::wstring path;
   uintptr_t base;
   uint32_t size;
+  bool started;  // its DllMain has run for the process: a DLL loaded, not only mapped
 };
 
 enum class RoutineLeads {
@@ -25,7 +26,9 @@ enum class RoutineLeads {
 
 struct RunningRoutine {
   RoutineLeads leads;
-  size_t module;  // into modules, when it leads into one
+  size_t module;          // into modules, when it leads into one
+  uintptr_t destination;  // where its jumps end
+  bool intoCode;          // there is code of that module (an executable section), not its header or data
 };
 
 enum class RunningState {
@@ -43,7 +46,7 @@ struct RunningGame {
   int gamesOfFolder = 0;        // games of this folder that run; the one started last is read
   std::vector<std::wstring> otherGames;  // executables of games that run from other folders
   std::vector<RunningModule> modules;
-  RunningRoutine marker = {RoutineLeads::Unreadable, 0}, checkpoint = {RoutineLeads::Unreadable, 0};
+  RunningRoutine marker = {RoutineLeads::Unreadable, 0, 0, false}, checkpoint = {RoutineLeads::Unreadable, 0, 0, false};
   bool supportedBuild = false;  // the 1.0 US build signature in its memory
 };
 
@@ -56,6 +59,6 @@ RunningGame ReadGameProcess(HANDLE process);
 // jmp rel8, jmp [abs32] (read through process), push imm32; ret. False for anything else.
 bool JumpDestination(HANDLE process, uintptr_t routine, const uint8_t code[6], uintptr_t* destination);
 // Where a routine's start leads, its jumps followed to where they end (a few hops at most, no
-// loop): into a module, outside every module, or the game's own code (no jump, or one that leads
-// back into the module that holds the routine).
+// loop): into a module (its code, or its header or data), outside every module, or the game's
+// own code (no jump, or one that leads back into the module that holds the routine).
 RunningRoutine ReadRoutine(HANDLE process, uintptr_t routine, const std::vector<RunningModule>& modules);

@@ -85,12 +85,19 @@ void ReportRunningGame(Report* report, const RunningGame& game) {
     return L"Glowmarkers " + (file.productVersion.empty() ? std::wstring(L"of an unknown version") : file.productVersion) +
            L" from " + InGameFolder(*report, game.modules[i].path);
   };
-  auto isCopy = [&](const RunningRoutine& r) {
+  auto ofACopy = [&](const RunningRoutine& r) {
     return r.leads == RoutineLeads::IntoModule && std::find(copies.begin(), copies.end(), r.module) != copies.end();
   };
+  // Glowmarkers draws only where a jump ends in the code of a copy that was started: a jump into
+  // its header or data, or into a copy mapped without its start, runs none of its hook.
+  auto isCopy = [&](const RunningRoutine& r) { return ofACopy(r) && r.intoCode && game.modules[r.module].started; };
   auto other = [&](const RunningRoutine& r) {
-    return r.leads == RoutineLeads::IntoModule ? L"another mod (" + FileName(game.modules[r.module].path) + L")"
-                                               : std::wstring(L"another mod (code outside any module)");
+    if (r.leads != RoutineLeads::IntoModule) return std::wstring(L"another mod (code outside any module)");
+    const RunningModule& module = game.modules[r.module];
+    if (ofACopy(r))
+      return L"a jump into " + FileName(module.path) + L" that is not its hook (" +
+             (module.started ? L"its header or data" : L"a copy mapped without being started") + L")";
+    return L"another mod (" + FileName(module.path) + L")";
   };
   if (copies.empty()) {
     Out(L"The running game has not loaded Glowmarkers (" +
@@ -112,7 +119,9 @@ void ReportRunningGame(Report* report, const RunningGame& game) {
     report->running.causeFile = r.leads == RoutineLeads::IntoModule ? InGameFolder(*report, game.modules[r.module].path)
                                                                     : std::wstring(L"running game");
     report->running.cause = other(r) + L" redirects " + kinds + L", which Glowmarkers would draw";
-    report->running.causeTodo = r.leads == RoutineLeads::IntoModule
+    report->running.causeTodo = ofACopy(r) ? L"restart the game; if this is said again, another mod moves Glowmarkers' jump: take "
+                                             L"out the mods that change markers one at a time"
+                                : r.leads == RoutineLeads::IntoModule
                                     ? L"take " + FileName(game.modules[r.module].path) +
                                           L" out of the game folder (or turn off what it does to markers), then restart the game"
                                     : L"";

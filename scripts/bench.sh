@@ -8,6 +8,7 @@ bash "$root/scripts/build.sh"
 source "$root/scripts/wine-session.sh"
 wine_session_start "$build"
 [ "${BENCH_CHECK_ONLY:-}" ] || "$build/wine-run" "$build/bin/marker_bench.exe"
+"$build/wine-run" --no-display "$build/bin/running_game_bench.exe"
 
 # The folder check on folders past its bounds: a link in modloader\ to the drive root, and
 # hundreds of files named Glowmarkers that are not the plug-in. Each is checked five times; the

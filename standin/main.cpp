@@ -8,8 +8,9 @@
 // --play is a game that keeps running, as the folder check meets one: it loads
 // FOLDER\Glowmarkers.asi for each --load (below its own folder, one right after the other, as a
 // loader loads the plug-ins it finds), waits for their installers, loads each --then DLL (another
-// mod that comes later), sets the event READY and runs until it is stopped (two minutes at most,
-// so that none is left behind).
+// mod that comes later; FOLDER\*.dll loads every DLL of that folder, for a game of a thousand
+// modules), sets the event READY and runs until it is stopped (two minutes at most, so that none
+// is left behind).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,8 +56,20 @@ static int Play(int argc, char** argv) {
       static_cast<int>(names.size()))
     return 3;
   if (!WaitForInstallers(InstallerTimeoutMs)) return 4;
-  for (const std::wstring& dll : later)
-    if (LoadLibraryW(dll.c_str()) == nullptr) return 5;
+  for (const std::wstring& dll : later) {
+    size_t star = dll.find(L'*');
+    if (star == std::wstring::npos) {
+      if (LoadLibraryW(dll.c_str()) == nullptr) return 5;
+      continue;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(dll.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 5;
+    do {
+      if (LoadLibraryW((dll.substr(0, dll.rfind(L'\\', star) + 1) + found.cFileName).c_str()) == nullptr) return 5;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
   HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(argv[2]).c_str());
   if (ready == nullptr || !SetEvent(ready)) return 6;
   CloseHandle(ready);

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#define PSAPI_VERSION 2
+#include <psapi.h>
+
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -204,15 +207,37 @@ TEST(ModuleFiles, AreReadAgainOnceWritten) {
 // Where a routine's jumps end, in memory laid out here as a game, Glowmarkers and another mod.
 TEST(RoutineJumps, AreFollowedToWhereTheyEnd) {
   struct Image {
-    alignas(16) uint8_t bytes[0x200];
+    alignas(16) uint8_t bytes[0x400];
   };
   static Image game, glow, mod;
+  // Glowmarkers' image as it is mapped: its headers, code at 0x200, data at 0x300.
+  {
+    IMAGE_DOS_HEADER dos = {};
+    dos.e_magic = IMAGE_DOS_SIGNATURE;
+    dos.e_lfanew = 0x40;
+    IMAGE_NT_HEADERS32 nt = {};
+    nt.Signature = IMAGE_NT_SIGNATURE;
+    nt.FileHeader.Machine = IMAGE_FILE_MACHINE_I386;
+    nt.FileHeader.NumberOfSections = 2;
+    nt.FileHeader.SizeOfOptionalHeader = sizeof nt.OptionalHeader;
+    IMAGE_SECTION_HEADER sections[2] = {};
+    sections[0].VirtualAddress = 0x200;
+    sections[0].Misc.VirtualSize = 0x100;
+    sections[0].Characteristics = IMAGE_SCN_CNT_CODE | IMAGE_SCN_MEM_EXECUTE | IMAGE_SCN_MEM_READ;
+    sections[1].VirtualAddress = 0x300;
+    sections[1].Misc.VirtualSize = 0x100;
+    sections[1].Characteristics = IMAGE_SCN_CNT_INITIALIZED_DATA | IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE;
+    memcpy(glow.bytes, &dos, sizeof dos);
+    memcpy(glow.bytes + 0x40, &nt, sizeof nt);
+    memcpy(glow.bytes + 0x40 + sizeof nt, sections, sizeof sections);
+  }
   const uintptr_t routine = reinterpret_cast<uintptr_t>(game.bytes) + 0x10;
-  const uintptr_t hook = reinterpret_cast<uintptr_t>(glow.bytes) + 0x20, stub = reinterpret_cast<uintptr_t>(mod.bytes) + 0x40;
+  const uintptr_t hook = reinterpret_cast<uintptr_t>(glow.bytes) + 0x220, stub = reinterpret_cast<uintptr_t>(mod.bytes) + 0x40;
+  const uintptr_t glowHeader = reinterpret_cast<uintptr_t>(glow.bytes) + 0x190, glowData = reinterpret_cast<uintptr_t>(glow.bytes) + 0x310;
   const uintptr_t gameElsewhere = reinterpret_cast<uintptr_t>(game.bytes) + 0x100;
-  std::vector<RunningModule> modules = {{L"gta_sa.exe", reinterpret_cast<uintptr_t>(game.bytes), sizeof game.bytes},
-                                        {L"Glowmarkers.asi", reinterpret_cast<uintptr_t>(glow.bytes), sizeof glow.bytes},
-                                        {L"SomeMod.asi", reinterpret_cast<uintptr_t>(mod.bytes), sizeof mod.bytes}};
+  std::vector<RunningModule> modules = {{L"gta_sa.exe", reinterpret_cast<uintptr_t>(game.bytes), sizeof game.bytes, false},
+                                        {L"Glowmarkers.asi", reinterpret_cast<uintptr_t>(glow.bytes), sizeof glow.bytes, true},
+                                        {L"SomeMod.asi", reinterpret_cast<uintptr_t>(mod.bytes), sizeof mod.bytes, true}};
   auto jump = [](uintptr_t from, uintptr_t to) {
     uint8_t* at = reinterpret_cast<uint8_t*>(from);
     at[0] = 0xE9;
@@ -226,16 +251,20 @@ TEST(RoutineJumps, AreFollowedToWhereTheyEnd) {
     std::function<void()> lay;
     RoutineLeads leads;
     size_t module;
+    uintptr_t ends;
+    bool intoCode;
   };
   const Row rows[] = {
-      {"the game's own start", [&] { code(routine); }, RoutineLeads::GamesOwn, 0},
-      {"into Glowmarkers", [&] { jump(routine, hook); code(hook); }, RoutineLeads::IntoModule, 1},
-      {"Glowmarkers' hook hooked by another mod", [&] { jump(routine, hook); jump(hook, stub); code(stub); }, RoutineLeads::IntoModule, 2},
-      {"a mod's stub that jumps on to Glowmarkers", [&] { jump(routine, stub); jump(stub, hook); code(hook); }, RoutineLeads::IntoModule, 1},
-      {"back into the game's own code", [&] { jump(routine, gameElsewhere); code(gameElsewhere); }, RoutineLeads::GamesOwn, 0},
+      {"the game's own start", [&] { code(routine); }, RoutineLeads::GamesOwn, 0, routine, true},
+      {"into Glowmarkers", [&] { jump(routine, hook); }, RoutineLeads::IntoModule, 1, hook, true},
+      {"Glowmarkers' hook hooked by another mod", [&] { jump(routine, hook); jump(hook, stub); }, RoutineLeads::IntoModule, 2, stub, false},
+      {"a mod's stub that jumps on to Glowmarkers", [&] { jump(routine, stub); jump(stub, hook); }, RoutineLeads::IntoModule, 1, hook, true},
+      {"into Glowmarkers' header", [&] { jump(routine, glowHeader); }, RoutineLeads::IntoModule, 1, glowHeader, false},
+      {"into Glowmarkers' data", [&] { jump(routine, glowData); }, RoutineLeads::IntoModule, 1, glowData, false},
+      {"back into the game's own code", [&] { jump(routine, gameElsewhere); code(gameElsewhere); }, RoutineLeads::GamesOwn, 0, gameElsewhere, true},
       {"a jump to itself", [&] { jump(routine, stub); memcpy(reinterpret_cast<void*>(stub), "\xEB\xFE\x90\x90\x90\x90", 6); },
-       RoutineLeads::IntoModule, 2},
-      {"two mods that jump to each other", [&] { jump(routine, stub); jump(stub, hook); jump(hook, stub); }, RoutineLeads::IntoModule, 1},
+       RoutineLeads::IntoModule, 2, stub, false},
+      {"two mods that jump to each other", [&] { jump(routine, stub); jump(stub, hook); jump(hook, stub); }, RoutineLeads::IntoModule, 1, hook, true},
   };
   for (const Row& row : rows) {
     code(routine);
@@ -244,8 +273,11 @@ TEST(RoutineJumps, AreFollowedToWhereTheyEnd) {
     row.lay();
     RunningRoutine read = ReadRoutine(GetCurrentProcess(), routine, modules);
     EXPECT_EQ(read.leads, row.leads) << row.name;
+    EXPECT_EQ(read.destination, row.ends) << row.name;
     if (row.leads == RoutineLeads::IntoModule) {
       EXPECT_EQ(read.module, row.module) << row.name;
+      // The mod's image has no headers: nothing in it counts as code.
+      EXPECT_EQ(read.intoCode, row.intoCode) << row.name;
     }
   }
   // Into memory that no module holds.
@@ -253,6 +285,44 @@ TEST(RoutineJumps, AreFollowedToWhereTheyEnd) {
   jump(routine, reinterpret_cast<uintptr_t>(loose));
   memcpy(loose, "\x55\x8B\xEC\x90\x90\x90", 6);
   EXPECT_EQ(ReadRoutine(GetCurrentProcess(), routine, modules).leads, RoutineLeads::OutsideModules);
+}
+
+// The process's module list, read in one pass from its loader's own list, is the one psapi
+// gives, module for module; a DLL mapped without its start is told from one loaded.
+TEST(RunningModules, AreTheProcessesOwnWithWhetherEachWasStarted) {
+  wchar_t own[MAX_PATH];
+  GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring folder(own);
+  folder = folder.substr(0, folder.rfind(L'\\'));
+  // A DLL of this build mapped as a loader maps it without running its DllMain.
+  HMODULE mapped = LoadLibraryExW((folder + L"\\checkpoint_mod.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(mapped, nullptr);
+  RunningGame read = ReadGameProcess(GetCurrentProcess());
+  HMODULE handles[1024];
+  DWORD needed = 0;
+  ASSERT_TRUE(EnumProcessModules(GetCurrentProcess(), handles, sizeof handles, &needed));
+  ASSERT_EQ(read.modules.size(), needed / sizeof(HMODULE));
+  bool mappedSeen = false, kernelSeen = false;
+  for (size_t i = 0; i < read.modules.size(); ++i) {
+    wchar_t path[MAX_PATH];
+    MODULEINFO info;
+    ASSERT_TRUE(GetModuleFileNameExW(GetCurrentProcess(), handles[i], path, MAX_PATH));
+    ASSERT_TRUE(GetModuleInformation(GetCurrentProcess(), handles[i], &info, sizeof info));
+    EXPECT_EQ(read.modules[i].path, path);
+    EXPECT_EQ(read.modules[i].base, reinterpret_cast<uintptr_t>(info.lpBaseOfDll)) << Utf8(path);
+    EXPECT_EQ(read.modules[i].size, info.SizeOfImage) << Utf8(path);
+    if (handles[i] == mapped) {
+      mappedSeen = true;
+      EXPECT_FALSE(read.modules[i].started);
+    }
+    if (handles[i] == GetModuleHandleW(L"kernel32.dll")) {
+      kernelSeen = true;
+      EXPECT_TRUE(read.modules[i].started);
+    }
+  }
+  EXPECT_TRUE(mappedSeen);
+  EXPECT_TRUE(kernelSeen);
+  FreeLibrary(mapped);
 }
 
 }  // namespace
