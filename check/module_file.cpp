@@ -11,37 +11,40 @@
 
 namespace {
 
-// Loaders and plug-ins are small; a file past this is read no further (it is no loader).
+// A DLL's headers and section table stand in its first kilobytes: that much is read first, then
+// its sections' bytes, never what stands behind them. Loaders and plug-ins are small; sections
+// past this are read no further (it is no loader).
+constexpr uint64_t HeadRead = 64u << 10;
 constexpr uint64_t LargestRead = 64u << 20;
 
 uint8_t Byte(const std::string& bytes, size_t i) { return static_cast<uint8_t>(bytes[i]); }
+uint8_t AsciiLower(uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; }
 
-// "*.asi" in 8-bit text (step 1) or UTF-16 (step 2), in any case.
-bool HoldsAsiPattern(const std::string& bytes) {
-  const char pattern[] = "*.asi";
-  for (size_t step = 1; step <= 2; ++step) {
-    size_t span = 5 * step;
-    for (size_t i = 0; i + span <= bytes.size(); ++i) {
-      bool match = true;
-      for (size_t k = 0; k < 5 && match; ++k)
-        match = Lower(static_cast<wchar_t>(Byte(bytes, i + k * step))) == static_cast<wchar_t>(pattern[k]) &&
-                (step == 1 || bytes[i + k * step + 1] == 0);
-      if (match) return true;
+// 8-bit text (step 1) or UTF-16 text (step 2, each character's high byte 0) in the bytes, in any
+// case. Its first character is looked for with memchr: a graphics mod's DLL is tens of megabytes.
+bool HoldsText(const std::string& bytes, const char* text, size_t step) {
+  const size_t length = strlen(text), span = length * step;
+  const char first[2] = {static_cast<char>(AsciiLower(static_cast<uint8_t>(text[0]))),
+                         static_cast<char>(text[0] >= 'a' && text[0] <= 'z' ? text[0] - 32 : text[0])};
+  for (char c : first) {
+    for (const char* at = static_cast<const char*>(memchr(bytes.data(), c, bytes.size())); at != nullptr;
+         at = static_cast<const char*>(memchr(at + 1, c, static_cast<size_t>(bytes.data() + bytes.size() - at - 1)))) {
+      size_t i = static_cast<size_t>(at - bytes.data());
+      if (i + span > bytes.size()) break;
+      size_t k = 0;
+      while (k < length && AsciiLower(Byte(bytes, i + k * step)) == AsciiLower(static_cast<uint8_t>(text[k])) &&
+             (step == 1 || bytes[i + k * step + 1] == 0))
+        ++k;
+      if (k == length) return true;
+      if (at + 1 >= bytes.data() + bytes.size()) break;
     }
+    if (first[0] == first[1]) break;
   }
   return false;
 }
 
-// 8-bit text in the bytes, in any case.
-bool HoldsText(const std::string& bytes, const char* text) {
-  size_t length = strlen(text);
-  for (size_t i = 0; i + length <= bytes.size(); ++i) {
-    size_t k = 0;
-    while (k < length && Lower(static_cast<wchar_t>(Byte(bytes, i + k))) == Lower(static_cast<wchar_t>(text[k]))) ++k;
-    if (k == length) return true;
-  }
-  return false;
-}
+// "*.asi" in 8-bit text or UTF-16, in any case.
+bool HoldsAsiPattern(const std::string& bytes) { return HoldsText(bytes, "*.asi", 1) || HoldsText(bytes, "*.asi", 2); }
 
 // Where UTF-16 text stands in the bytes, from `from` on; npos when it does not.
 size_t FindWide(const std::string& bytes, const wchar_t* text, size_t from) {
@@ -74,13 +77,22 @@ std::wstring VersionString(const std::string& bytes, size_t block, const wchar_t
 ModuleFile ReadModuleFileNow(const std::wstring& path) {
   ModuleFile module = {ModuleKind::Unreadable, 0, L"", L"", false, false, false, false, {0, 0, 0, 0}};
   std::string bytes;
-  if (!ReadFileBytes(path, LargestRead, &bytes, &module.size)) return module;
-  module.looksForAsi = HoldsAsiPattern(bytes);
+  if (!ReadFileBytes(path, HeadRead, &bytes, &module.size)) return module;
   if (module.size == 0) {
     module.kind = ModuleKind::Empty;
     return module;
   }
   PeImage image = ReadPe(bytes);
+  // The rest of its sections, once its section table tells where they end; of one whose table
+  // cannot be read from its start, all of it up to the bound.
+  uint64_t end = image.sectionsEnd > 0 ? image.sectionsEnd : image.shape == PeShape::CutShort ? LargestRead : 0;
+  if (end > bytes.size() && bytes.size() < module.size) {
+    if (!ReadFileBytes(path, std::min(end, LargestRead), &bytes, &module.size)) return module;
+    image = ReadPe(bytes);
+  } else if (image.sectionsEnd > 0 && image.sectionsEnd < bytes.size()) {
+    bytes.resize(static_cast<size_t>(image.sectionsEnd));
+  }
+  module.looksForAsi = HoldsAsiPattern(bytes);
   switch (image.shape) {
     case PeShape::NotWindows:
       module.kind = ModuleKind::NotWindows;
@@ -105,7 +117,7 @@ ModuleFile ReadModuleFileNow(const std::wstring& path) {
   }
   module.olderUltimateLoader = !module.ultimateLoader && proxies == 3;
   // The classic loader asks for "vorbishooked", with no extension; any case, with or without one.
-  module.namesVorbisHooked = HoldsText(bytes, "vorbishooked");
+  module.namesVorbisHooked = HoldsText(bytes, "vorbishooked", 1);
   // The version resource the resource directory names (RT_VERSION), never the first version
   // block in the bytes: a loader that carries DLLs inside it holds theirs too, before its own.
   const std::string version = FirstResource(bytes, image, 16);

@@ -78,7 +78,7 @@ void CollectDllNames(const std::string& bytes, size_t begin, size_t end, size_t 
 }  // namespace
 
 PeImage ReadPe(const std::string& bytes) {
-  PeImage image = {PeShape::NotWindows, L"it is not a Windows program (no MZ header)", 0, false, false, 0, {}, {}};
+  PeImage image = {PeShape::NotWindows, L"it is not a Windows program (no MZ header)", 0, false, false, 0, {}, {}, 0};
   if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return image;
   image.shape = PeShape::CutShort;
   image.why = L"it is cut short inside its headers";
@@ -121,6 +121,9 @@ PeImage ReadPe(const std::string& bytes) {
       !At(bytes, optional + file.SizeOfOptionalHeader, image.sections.data(), file.NumberOfSections * sizeof(IMAGE_SECTION_HEADER)))
     return image;
   image.why = L"it is cut short: a download that did not finish, or a damaged file";
+  image.sectionsEnd = optional + file.SizeOfOptionalHeader + file.NumberOfSections * sizeof(IMAGE_SECTION_HEADER);
+  for (const IMAGE_SECTION_HEADER& s : image.sections)
+    if (s.SizeOfRawData > 0) image.sectionsEnd = std::max(image.sectionsEnd, uint64_t{s.PointerToRawData} + s.SizeOfRawData);
   for (const IMAGE_SECTION_HEADER& s : image.sections)
     if (uint64_t{s.PointerToRawData} + s.SizeOfRawData > bytes.size()) return image;
   image.shape = PeShape::Sound;

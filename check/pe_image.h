@@ -25,6 +25,9 @@ struct PeImage {
   uint32_t imageBase;
   std::vector<IMAGE_SECTION_HEADER> sections;
   std::vector<IMAGE_DATA_DIRECTORY> directories;
+  // Where the headers' and the sections' bytes end in the file, once the section table is read
+  // (0 before): what stands behind (an installer's payload, padding) is no part of the program.
+  uint64_t sectionsEnd;
 };
 
 PeImage ReadPe(const std::string& bytes);

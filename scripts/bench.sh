@@ -23,9 +23,18 @@ done
 ln -s / "$bench_folder/root-link/modloader/Root"
 cp "$build/bin/loader_stub.dll" "$bench_folder/root-link/modloader.asi"
 for i in $(seq 1 2000); do : > "$bench_folder/broken-copies/scripts/Glowmarkers-$i.asi"; done
+# Every name a loader goes by, each a 64 MB DLL: a loader with a payload behind its sections
+# (sparse files, so they take no room).
+mkdir -p "$bench_folder/big-loaders"
+cp "$build/bin/StandInGame.exe" "$bench_folder/big-loaders/gta_sa.exe"
+for name in vorbisFile dinput8 d3d8 d3d9 d3d10 d3d11 d3d12 dxgi ddraw dinput dsound msacm32 msvfw32 version wininet \
+  winmm winhttp xlive binkw32 bink2w32 xinput1_1 xinput1_2 xinput1_3 xinput1_4 xinput9_1_0 xinputuap; do
+  cp "$build/bin/loader_stub_ultimate_9_7_2.dll" "$bench_folder/big-loaders/$name.dll"
+  truncate -s 64M "$bench_folder/big-loaders/$name.dll"
+done
+games="root-link broken-copies big-loaders"
 # An executable whose import table names one DLL and which holds 100,000 more DLL names (with
 # python3, where there is one).
-games="root-link broken-copies"
 if command -v python3 >/dev/null; then
   mkdir -p "$bench_folder/many-dll-names"
   cp "$build/bin/loader_stub_ultimate_9_7_2.dll" "$bench_folder/many-dll-names/dinput8.dll"
