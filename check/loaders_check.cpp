@@ -25,6 +25,10 @@ void CheckExecutable(Report* report) {
   ExeSignatureResult exe = ReadExeSignature(path);
   report->gameLoads = exe.loads;
   report->virtualised = GameIsVirtualised(exe, report->folder);
+  if (IsUnderProgramFiles(report->folder) && RunsAsAdministrator(path))
+    Note(file, L"is set to \"Run as administrator\" in its compatibility settings: the game runs elevated, so Windows keeps "
+               L"no VirtualStore copy of its files, and it reads the settings file beside Glowmarkers.asi. Start this check as "
+               L"administrator too, to read the running game");
   switch (exe.kind) {
     case ExeSignature::UsBuild:
       Ok(file, L"GTA San Andreas 1.0 US, the build Glowmarkers draws in");

@@ -8,15 +8,21 @@
 
 #include "check/exe_signature.h"
 
-// True when folder is Program Files or lies below it (either of the two on 64-bit Windows).
+// True when folder is Program Files or lies below it (either of the two on 64-bit Windows), in
+// long or short (8.3) names.
 bool IsUnderProgramFiles(const std::wstring& folder);
 
 // Where Windows keeps the virtualised copy of a file under Program Files:
 // %LOCALAPPDATA%\VirtualStore\ and the path without its drive. Empty when unknown.
 std::wstring VirtualStorePath(const std::wstring& path);
 
+// Whether the program is set to "Run as administrator" in its compatibility settings (for this
+// user or for all): it then runs elevated, and Windows virtualises none of its files.
+bool RunsAsAdministrator(const std::wstring& program);
+
 // Whether Windows virtualises the game of this executable in this folder: a sound executable
-// (the 1.0 US build or another) whose manifest asks for no execution level, under Program Files.
+// (the 1.0 US build or another) whose manifest asks for no execution level, under Program Files,
+// not set to run as administrator.
 bool GameIsVirtualised(const ExeSignatureResult& exe, const std::wstring& gameFolder);
 
 // The settings file of a copy of the plug-in in pluginFolder, as the game started from its game

@@ -16,6 +16,7 @@
 
 #include "check/folder_report.h"
 #include "check/loader_rules.h"
+#include "check/lower.h"
 #include "check/module_file.h"
 #include "check/running_game.h"
 #include "check/virtual_store.h"
@@ -110,6 +111,62 @@ TEST(ProgramFiles, EachOfItsThreeNamesCounts) {
   EXPECT_TRUE(IsUnderProgramFiles(L"c:\\program files (x86)\\GTA San Andreas"));
   EXPECT_FALSE(IsUnderProgramFiles(L"C:\\Program FilesX\\GTA San Andreas"));
   EXPECT_FALSE(IsUnderProgramFiles(L"C:\\Games\\GTA San Andreas"));
+}
+
+// Program Files and a game folder below it, each in long or short (8.3) names, are one place.
+TEST(ProgramFiles, ShortNamesAreTheSameFolder) {
+  std::wstring programFiles = ScratchFolder(L"Program Files Of This Test"), game = programFiles + L"\\Rockstar Games Long Name";
+  std::filesystem::create_directories(game);
+  wchar_t shortGame[MAX_PATH], shortFiles[MAX_PATH];
+  ASSERT_GT(GetShortPathNameW(game.c_str(), shortGame, MAX_PATH), 0u);
+  ASSERT_GT(GetShortPathNameW(programFiles.c_str(), shortFiles, MAX_PATH), 0u);
+  ASSERT_NE(std::wstring(shortGame), game) << "no short names here";
+  EnvironmentFor w6432(L"ProgramW6432", L"");
+  EnvironmentFor x86(L"ProgramFiles(x86)", L"");
+  {
+    EnvironmentFor files(L"ProgramFiles", programFiles.c_str());
+    EXPECT_TRUE(IsUnderProgramFiles(shortGame));
+    EXPECT_TRUE(IsUnderProgramFiles(game));
+    // The VirtualStore copy is kept under the long form, however the game's folder is given.
+    EXPECT_EQ(VirtualStorePath(std::wstring(shortGame) + L"\\Glowmarkers.ini"), VirtualStorePath(game + L"\\Glowmarkers.ini"));
+    EXPECT_NE(VirtualStorePath(game + L"\\Glowmarkers.ini").find(L"\\Rockstar Games Long Name\\Glowmarkers.ini"), std::wstring::npos);
+  }
+  EnvironmentFor files(L"ProgramFiles", shortFiles);
+  EXPECT_TRUE(IsUnderProgramFiles(game));
+  EXPECT_FALSE(IsUnderProgramFiles(ScratchFolder(L"Program Files Of This TestX")));
+}
+
+// A game set to "Run as administrator" in its compatibility settings runs elevated: Windows
+// virtualises none of its files, and it reads the settings file beside the plug-in.
+TEST(ProgramFiles, AGameRunAsAdministratorIsNotVirtualised) {
+  std::wstring programFiles = ScratchFolder(L"Program Files Elevated"), game = programFiles + L"\\GTA San Andreas";
+  std::filesystem::create_directories(game);
+  EnvironmentFor files(L"ProgramFiles", programFiles.c_str());
+  EnvironmentFor x86(L"ProgramFiles(x86)", L"");
+  EnvironmentFor w6432(L"ProgramW6432", L"");
+  ExeSignatureResult exe = {};
+  exe.kind = ExeSignature::UsBuild;
+  ASSERT_TRUE(GameIsVirtualised(exe, game));
+  HKEY layers;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers", 0, nullptr, 0,
+                            KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &layers, nullptr),
+            ERROR_SUCCESS);
+  // The key names the program by its full path, in any case; other layers do not elevate it.
+  const std::wstring program = Lower(game) + L"\\GTA_SA.EXE";
+  struct Row {
+    const wchar_t* layers;
+    bool elevated;
+  } rows[] = {{L"~ RUNASADMIN", true}, {L"WINXPSP3 RUNASADMIN HIGHDPIAWARE", true}, {L"~ WINXPSP3", false}, {L"~ RUNASADMINX", false}};
+  for (const Row& row : rows) {
+    ASSERT_EQ(RegSetValueExW(layers, program.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(row.layers),
+                             static_cast<DWORD>((wcslen(row.layers) + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RunsAsAdministrator(game + L"\\gta_sa.exe"), row.elevated) << Utf8(row.layers);
+    EXPECT_EQ(GameIsVirtualised(exe, game), !row.elevated) << Utf8(row.layers);
+  }
+  RegDeleteValueW(layers, program.c_str());
+  RegCloseKey(layers);
+  EXPECT_TRUE(GameIsVirtualised(exe, game));
 }
 
 FILETIME Shifted(FILETIME time, long long seconds) {
