@@ -46,7 +46,8 @@ std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy
     switch (verdict.fate) {
       case CopyFate::Loads: return 6;
       case CopyFate::Overloaded: return 5;
-      case CopyFate::SameName: return 4;
+      case CopyFate::SameName:
+      case CopyFate::FoundInTheGameFolder: return 4;
       case CopyFate::FromVersion: return 3;
       case CopyFate::Excluded: return 2;
       case CopyFate::NotSearched: break;
@@ -80,6 +81,11 @@ std::vector<Copy> CheckCopies(Report* report) {
   bool modloader = IsFile(report->folder + L"\\modloader.asi") || modloaderByLoader;
   std::vector<CopyJudged> judged = JudgeCopies(*report, found, modloader);
 
+  auto anotherLoads = [&](size_t i) {
+    for (size_t j = 0; j < found.size(); ++j)
+      if (j != i && judged[j].verdict.fate == CopyFate::Loads) return true;
+    return false;
+  };
   std::vector<Copy> copies;
   for (size_t i = 0; i < found.size(); ++i) {
     const Copy& copy = found[i];
@@ -87,7 +93,7 @@ std::vector<Copy> CheckCopies(Report* report) {
     const FoundLoader* loader = judged[i].loader;
     bool loads = v.fate == CopyFate::Loads;
     bool loaded = IsLoadedInTheRunningGame(*report, copy.relative);
-    if (loaded && !loads && v.fate != CopyFate::SameName && v.fate != CopyFate::Overloaded) {
+    if (loaded && !loads && v.fate != CopyFate::SameName && v.fate != CopyFate::Overloaded && v.fate != CopyFate::FoundInTheGameFolder) {
       // The rules below say it does not load; the running game has it.
       Note(copy.relative, L"loaded in the running game, although this check's reading of the folder says nothing loads it");
       report->rulesWrong.push_back(L"loaded, rules said not: " + copy.relative);
@@ -105,6 +111,10 @@ std::vector<Copy> CheckCopies(Report* report) {
         Note(copy.relative,
              L"not a second copy: the classic .asi loader loads plug-ins by their name, and Windows hands back the " +
                  found[v.other].relative + L" it loaded first under that name");
+        break;
+      case CopyFate::FoundInTheGameFolder:
+        Note(copy.relative, L"not loaded itself: the classic .asi loader loads plug-ins by their bare name, and Windows looks in "
+                            L"the game folder first, where it finds " + found[v.other].relative + L", so that one loads in its place");
         break;
       case CopyFate::Overloaded:
         Note(copy.relative, L"taken from " + found[v.other].relative + L": " + loader->name +
@@ -137,6 +147,11 @@ std::vector<Copy> CheckCopies(Report* report) {
                   L"nothing loads it: modloader is not installed (no modloader.asi in the game folder" +
                       std::wstring(modloaderInFolder ? L", and no loader here loads modloader\\modloader.asi" : L"") + L")",
                   L"install modloader, or move Glowmarkers.asi into the game folder or its scripts folder");
+        } else if (v.reach.settingText == L"DontLoadFromDllMain=0" && anotherLoads(i)) {
+          // Beside a copy that loads, one the loader never looks for is no problem.
+          Note(copy.relative, L"not loaded: " + v.reach.settingText + L" in " + Where(v.reach.setting) + L" has " + loader->name +
+                                  L" load plug-ins inside its start, where it never sets up " + FolderShown(copy.relative) +
+                                  L"\\; the other copy loads");
         } else if (!v.reach.settingText.empty()) {
           Finding(report, copy.relative,
                   L"is not loaded: " + v.reach.settingText + L" in " + Where(v.reach.setting) + L" keeps " +

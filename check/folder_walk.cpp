@@ -79,6 +79,65 @@ Listing ListFolder(Report* report, const std::wstring& folder) {
   return listing;
 }
 
+// One file that may be a copy: Glowmarkers by its version resource, or a finding when it is named
+// Glowmarkers and is not. False once the walk's bound is reached.
+bool LookAtFile(Report* report, const std::wstring& path, const std::wstring& file, bool underModloader, std::vector<Copy>* copies) {
+  if (!FirstVisit(report, path)) return true;
+  if (++report->asiRead > MostAsiRead) {
+    report->walkCut = true;
+    return false;
+  }
+  ModuleFile module = ReadModuleFile(path);
+  if (module.kind == ModuleKind::Dll32 && module.productName == L"Glowmarkers") {
+    copies->push_back({file, module.productVersion, underModloader});
+    return true;
+  }
+  if (Lower(FileName(file)).find(L"glowmarkers") == std::wstring::npos) return true;  // another plug-in
+  std::wstring what;
+  switch (module.kind) {
+    case ModuleKind::Empty: what = L"0 bytes: a download that did not finish"; break;
+    case ModuleKind::NotWindows: what = L"no Windows DLL at all (a web page or a text saved under the name?)"; break;
+    case ModuleKind::CutShort: what = L"cut short: a download that did not finish"; break;
+    case ModuleKind::Other: what = L"a Windows program, but not a 32-bit DLL"; break;
+    case ModuleKind::OtherProcessor: what = L"a 64-bit DLL, which the 32-bit game cannot load"; break;
+    case ModuleKind::Unreadable: what = L"cannot be read"; break;
+    case ModuleKind::Dll32: what = L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"; break;
+  }
+  if (++report->notPlugins <= MostNotPluginsNamed)
+    Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
+  return true;
+}
+
+// A path below folder with each name as the folder holds it, not as a setting spells it.
+std::wstring AsTheFolderSpellsIt(const std::wstring& folder, const std::wstring& relative) {
+  std::wstring spelt;
+  for (size_t at = 0; at < relative.size();) {
+    size_t end = relative.find(L'\\', at);
+    if (end == std::wstring::npos) end = relative.size();
+    std::wstring name = relative.substr(at, end - at);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"\\" + spelt + name).c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+      name = entry.cFileName;
+      FindClose(find);
+    }
+    spelt += name + (end < relative.size() ? L"\\" : L"");
+    at = end + 1;
+  }
+  return spelt;
+}
+
+// The folders below the game folder that loaders search, whose trees are walked as deep as any:
+// a copy far below them is named with its place.
+bool SearchedTree(const Report& report, const std::wstring& name) {
+  std::wstring lower = Lower(name);
+  if (lower == L"scripts" || lower == L"plugins" || lower == L"update") return true;
+  for (const FoundLoader& loader : report.loaders)
+    if (!loader.settings.updateFolder.empty() && lower == loader.settings.updateFolder.substr(0, loader.settings.updateFolder.find(L'\\')))
+      return true;
+  return false;
+}
+
 // Every .asi in folder (and in the folders levelsBelow levels under it) that is Glowmarkers by
 // its version resource; one named Glowmarkers that is not is a finding.
 void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, bool underModloader,
@@ -86,38 +145,15 @@ void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, b
   std::wstring folder = relative.empty() ? report->folder : report->folder + L"\\" + relative;
   if (report->walkCut || !FirstVisit(report, folder)) return;
   Listing listing = ListFolder(report, folder);
-  for (const std::wstring& name : listing.asi) {
-    std::wstring file = relative.empty() ? name : relative + L"\\" + name;
-    if (!FirstVisit(report, folder + L"\\" + name)) continue;
-    if (++report->asiRead > MostAsiRead) {
-      report->walkCut = true;
-      return;
-    }
-    ModuleFile module = ReadModuleFile(folder + L"\\" + name);
-    if (module.kind == ModuleKind::Dll32 && module.productName == L"Glowmarkers") {
-      copies->push_back({file, module.productVersion, underModloader});
-      continue;
-    }
-    if (Lower(name).find(L"glowmarkers") == std::wstring::npos) continue;  // another plug-in
-    std::wstring what;
-    switch (module.kind) {
-      case ModuleKind::Empty: what = L"0 bytes: a download that did not finish"; break;
-      case ModuleKind::NotWindows: what = L"no Windows DLL at all (a web page or a text saved under the name?)"; break;
-      case ModuleKind::CutShort: what = L"cut short: a download that did not finish"; break;
-      case ModuleKind::Other: what = L"a Windows program, but not a 32-bit DLL"; break;
-      case ModuleKind::OtherProcessor: what = L"a 64-bit DLL, which the 32-bit game cannot load"; break;
-      case ModuleKind::Unreadable: what = L"cannot be read"; break;
-      case ModuleKind::Dll32: what = L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"; break;
-    }
-    if (++report->notPlugins <= MostNotPluginsNamed)
-      Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
-  }
+  for (const std::wstring& name : listing.asi)
+    if (!LookAtFile(report, folder + L"\\" + name, relative.empty() ? name : relative + L"\\" + name, underModloader, copies)) return;
   if (levelsBelow <= 0) return;
   for (const std::wstring& name : listing.folders) {
     if (report->walkCut) return;
     // Modloader's own tree is walked as modloader reads it, below.
     if (relative.empty() && Lower(name) == L"modloader") continue;
-    FindCopies(report, relative.empty() ? name : relative + L"\\" + name, levelsBelow - 1, underModloader, copies);
+    FindCopies(report, relative.empty() ? name : relative + L"\\" + name,
+               relative.empty() && SearchedTree(*report, name) ? DeepestFolder - 1 : levelsBelow - 1, underModloader, copies);
   }
 }
 
@@ -134,6 +170,15 @@ std::vector<Copy> WalkForCopies(Report* report) {
   // Modloader loads the mods in the folders below it, not files beside it.
   for (const std::wstring& name : Subfolders(report->folder + L"\\modloader"))
     FindCopies(report, L"modloader\\" + name, DeepestFolder - 1, true, &found);
+  // The files LoadExtraPlugins names, wherever below the game folder they stand.
+  for (const FoundLoader& loader : report->loaders)
+    for (const std::wstring& extra : loader.settings.extraPlugins)
+      if (!report->walkCut && extra.find(L':') == std::wstring::npos && extra.rfind(L"\\\\", 0) != 0 &&
+          Lower(extra).rfind(L"modloader\\", 0) != 0 && IsFile(report->folder + L"\\" + extra))
+      {
+        std::wstring relative = AsTheFolderSpellsIt(report->folder, extra);
+        LookAtFile(report, report->folder + L"\\" + relative, relative, false, &found);
+      }
   if (report->notPlugins > MostNotPluginsNamed)
     Finding(report, L"Glowmarkers.asi",
             std::to_wstring(report->notPlugins - MostNotPluginsNamed) + L" more files named Glowmarkers that are not the plug-in, "

@@ -74,10 +74,17 @@ std::wstring TrimAll(const std::wstring& s) {
   return s.substr(first, s.find_last_not_of(L" \t\r\n") - first + 1);
 }
 
-// LoadExtraPlugins: paths apart by '|', blanks and quotes around each dropped, relative to the
-// loader's folder; in lower case, with forward slashes as back ones.
+// The newer loader reads its string settings into a buffer of MAX_PATH characters
+// (dllmain.cpp, GetPrivateProfileStringW over its ini files): a value is cut after 259 of them.
+const size_t LongestLoaderValue = MAX_PATH - 1;
+
+// LoadExtraPlugins: paths apart by '|', blanks and quotes around each dropped, each loaded with
+// LoadLibraryW from the loader's folder (dllmain.cpp, LoadPlugins and LoadLib): "..", "." and
+// folders several levels down resolve as Windows resolves them. Relative to the game folder when
+// they lead into it, in lower case.
 std::vector<std::wstring> ExtraPlugins(const std::wstring& text, const std::wstring& gameFolder) {
   std::vector<std::wstring> entries;
+  const std::wstring game = Lower(gameFolder) + L"\\";
   for (size_t at = 0; at <= text.size();) {
     size_t end = text.find(L'|', at);
     if (end == std::wstring::npos) end = text.size();
@@ -85,12 +92,14 @@ std::vector<std::wstring> ExtraPlugins(const std::wstring& text, const std::wstr
     if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') entry = entry.substr(1, entry.size() - 2);
     for (wchar_t& c : entry)
       if (c == L'/') c = L'\\';
-    while (entry.rfind(L".\\", 0) == 0) entry = entry.substr(2);
-    entry = Lower(entry);
-    std::wstring game = Lower(gameFolder) + L"\\";
-    if (entry.rfind(game, 0) == 0) entry = entry.substr(game.size());
-    if (!entry.empty()) entries.push_back(entry);
     at = end + 1;
+    if (entry.empty()) continue;
+    bool absolute = (entry.size() >= 2 && entry[1] == L':') || entry[0] == L'\\';
+    wchar_t full[32768];
+    DWORD n = GetFullPathNameW((absolute ? entry : gameFolder + L"\\" + entry).c_str(), 32768, full, nullptr);
+    if (n == 0 || n >= 32768) continue;
+    std::wstring path = Lower(std::wstring(full, n));
+    entries.push_back(path.rfind(game, 0) == 0 ? path.substr(game.size()) : path);
   }
   return entries;
 }
@@ -119,11 +128,15 @@ void ReadNewerSettings(const std::wstring& gameFolder, LoaderKind kind, const st
       s->recursively = value != 0;
       s->recursivelySource = {file, LineOf(lines, L"GlobalSets", L"LoadRecursively")};
     }
-    if (IniInt(path, L"GlobalSets", L"DontLoadFromDllMain", &value)) s->loadsInDllMain = value == 0;
+    if (IniInt(path, L"GlobalSets", L"DontLoadFromDllMain", &value)) {
+      s->loadsInDllMain = value == 0;
+      s->loadsInDllMainSource = {file, LineOf(lines, L"GlobalSets", L"DontLoadFromDllMain")};
+    }
     extraGiven = IniString(path, L"GlobalSets", L"LoadExtraPlugins", &extra) || extraGiven;
     updateGiven = IniString(path, L"FileLoader", L"OverloadFromFolder", &update) || updateGiven;
   }
-  if (extraGiven) s->extraPlugins = ExtraPlugins(extra, gameFolder);
+  if (extraGiven) s->extraPlugins = ExtraPlugins(extra.substr(0, LongestLoaderValue), gameFolder);
+  update = update.substr(0, std::min(update.size(), LongestLoaderValue));
   if (kind != LoaderKind::Ultimate) s->updateFolder = L"";
   if (!updateGiven && !Exists(gameFolder + L"\\" + s->updateFolder)) s->updateFolder = L"";
   if (updateGiven && kind == LoaderKind::Ultimate) {
@@ -262,8 +275,10 @@ FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std:
       if (!settings.loadPlugins) return No(settings.loadPluginsSource, L"LoadPlugins=0");
       if (f.empty()) return settings.fromScriptsOnly ? No(settings.fromScriptsOnlySource, L"LoadFromScriptsOnly=1") : Yes();
       std::wstring update = settings.loadsInDllMain ? L"" : settings.updateFolder;
+      bool inUpdate = AtOrRightBelow(f, settings.updateFolder, &below);
       if (!AtOrRightBelow(f, L"scripts", &below) && !AtOrRightBelow(f, L"plugins", &below) && !AtOrRightBelow(f, update, &below))
-        return No();
+        // Loading inside its DllMain, it never sets its update folder up (dllmain.cpp, DllMain).
+        return inUpdate && settings.loadsInDllMain ? No(settings.loadsInDllMainSource, L"DontLoadFromDllMain=0") : No();
       if (!below) return Yes();
       if (!settings.recursively) return No(settings.recursivelySource, L"LoadRecursively=0");
       if (settings.version == 0) return {Reach::FromVersion, RecursiveFrom, false, {}, L""};
@@ -337,11 +352,18 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
           if (settings.version >= ExtraPluginsFrom) verdicts[i].fate = CopyFate::Loads;
           if (settings.version == 0) verdicts[i] = {CopyFate::FromVersion, std::wstring::npos, {Reach::FromVersion, ExtraPluginsFrom, true, {}, L""}, {}};
         }
-      // A game folder's copy with a twin in the update folder is taken from there.
-      if (FolderOfCopy(copies[i]).empty() && !update.empty())
-        for (size_t j = 0; j < copies.size(); ++j)
-          if (Lower(copies[j]) == update + L"\\" + Lower(copies[i]) && verdicts[i].fate == CopyFate::Loads)
-            verdicts[i] = {CopyFate::Overloaded, j, verdicts[i].reach, {}};
+    }
+    // A game folder's file with a twin in the update folder is taken from there, in the game
+    // folder itself and in every folder below it (dllmain.cpp, OverloadFromFolder's
+    // GetOverloadPathW): the twin loads in its place, wherever it stands below the update folder.
+    for (size_t i = 0; i < copies.size() && !update.empty(); ++i) {
+      const std::wstring copy = Lower(copies[i]);
+      if (copy.rfind(update + L"\\", 0) == 0 || verdicts[i].fate != CopyFate::Loads) continue;
+      for (size_t j = 0; j < copies.size(); ++j)
+        if (Lower(copies[j]) == update + L"\\" + copy) {
+          verdicts[i] = {CopyFate::Overloaded, j, verdicts[i].reach, {}};
+          verdicts[j] = {CopyFate::Loads, std::wstring::npos, Yes(), {}};
+        }
     }
   }
   if (kind == LoaderKind::Classic) {
@@ -358,6 +380,17 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
           if (excluded[e].first == name) {
             verdicts[i] = {CopyFate::Excluded, std::wstring::npos, verdicts[i].reach, {settings.excludesFile, excluded[e].second}};
             excluded.erase(excluded.begin() + static_cast<std::ptrdiff_t>(e));
+            passedOver = true;
+          }
+        if (passedOver) continue;
+        // LoadLibrary by the bare name looks in the game's folder before the current one
+        // (vorbisFile.cpp, FindFiles): a file of that name there loads, though [excludes] passed
+        // it over.
+        for (size_t g = 0; *folder && g < copies.size() && !passedOver; ++g)
+          if (FolderOfCopy(copies[g]).empty() && Lower(NameOfCopy(copies[g])) == name && verdicts[g].fate == CopyFate::Excluded) {
+            verdicts[i] = {CopyFate::FoundInTheGameFolder, g, verdicts[i].reach, {}};
+            verdicts[g] = {CopyFate::Loads, std::wstring::npos, Yes(), {}};
+            loaded.push_back({name, g});
             passedOver = true;
           }
         if (passedOver) continue;

@@ -68,7 +68,7 @@ struct LoaderSettings {
   bool loadsInDllMain = false;            // DontLoadFromDllMain=0
   std::wstring updateFolder = L"update";  // OverloadFromFolder, relative to the game folder
   std::vector<std::wstring> extraPlugins = {L"modloader\\modloader.asi"};  // LoadExtraPlugins
-  SettingSource loadPluginsSource, fromScriptsOnlySource, recursivelySource;
+  SettingSource loadPluginsSource, fromScriptsOnlySource, recursivelySource, loadsInDllMainSource;
   // Its version from the version resource: VersionNumber(...), 0 when the resource tells none.
   uint64_t version = 0;
   // The classic loader's: scripts\global.ini [globalsets] loadplugins, and scripts\gta_sa\settings.ini
@@ -112,10 +112,11 @@ enum class CopyFate {
   Excluded,     // named under the classic loader's [excludes]
   SameName,     // a copy of the same name loaded before it: Windows hands that one back
   Overloaded,   // a game folder's copy that the loader takes from the update folder instead
+  FoundInTheGameFolder,  // the classic loader's bare name finds the game folder's file of that name first
 };
 struct CopyVerdict {
   CopyFate fate;
-  size_t other;          // SameName, Overloaded: the copy it is taken for (an index, or npos)
+  size_t other;          // SameName, Overloaded, FoundInTheGameFolder: the copy it is taken for (an index, or npos)
   FolderReach reach;     // NotSearched, FromVersion
   SettingSource setting; // Excluded: the file and line that name it
 };

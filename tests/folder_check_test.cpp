@@ -488,10 +488,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", ClassicLoader()}, {L"Glowmarkers.asi", Plugin()},
                    {L"scripts\\gta_sa\\settings.ini", "[excludes]\r\nGLOWMARKERS.ASI\r\n"}},
                   {}, nullptr, 0,
-                  {"note     Glowmarkers.asi: is not loaded: scripts\\gta_sa\\settings.ini, line 2, names it under [excludes], which "
-                   "passes a name over once: scripts\\Glowmarkers.asi loads in its place",
-                   "ok       scripts\\Glowmarkers.asi: the one copy"},
-                  {"2 copies"}},
+                  // [excludes] passes the game folder's copy over, and scripts\'s is loaded by its bare name, which
+                  // Windows finds in the game folder first (vorbisFile.cpp, FindFiles).
+                  {"note     scripts\\Glowmarkers.asi: not loaded itself: the classic .asi loader loads plug-ins by their bare "
+                   "name, and Windows looks in the game folder first, where it finds Glowmarkers.asi, so that one loads in its place",
+                   "ok       Glowmarkers.asi: the one copy"},
+                  {"2 copies", "under [excludes]"}},
         // An accented name in [excludes] is the file's name, in the code page the loader reads it in.
         CheckCase{"ClassicLoaderExcludesAnAccentedName",
                   {{L"vorbisFile.dll", ClassicLoader()}, {L"scripts\\Gl\u00f6wmarkers.asi", Plugin()},
@@ -565,7 +567,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"update\\Glowmarkers.asi", Plugin()},
                    {L"global.ini", "[GlobalSets]\r\nDontLoadFromDllMain=0\r\n"}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
-                  {"PROBLEM  update\\Glowmarkers.asi: no .asi loader here looks in update\\"}},
+                  {"PROBLEM  update\\Glowmarkers.asi: is not loaded: DontLoadFromDllMain=0 in global.ini, line 2 keeps dinput8.dll out of update"}},
+        // Loading inside its start, the newer loader never sets up its update folder (dllmain.cpp, DllMain): beside a
+        // copy that loads, a copy there is no problem.
+        CheckCase{"UpdateFolderCopyBesideOneThatLoadsWhenPluginsLoadInDllMain",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"update\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nDontLoadFromDllMain=0\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 0,
+                  {"note     update\\Glowmarkers.asi: not loaded: DontLoadFromDllMain=0 in global.ini, line 2", "the other copy loads",
+                   "ok       scripts\\Glowmarkers.asi: the one copy"},
+                  {"PROBLEM"}},
+        // A file of any folder below the game folder with a twin under the update folder is taken from there
+        // (dllmain.cpp, OverloadFromFolder::GetOverloadPathW), and the twin loads wherever it stands below it.
+        CheckCase{"ScriptsCopyWithATwinInUpdate",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"update\\scripts\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll"}, nullptr, 0,
+                  {"note     scripts\\Glowmarkers.asi: taken from update\\scripts\\Glowmarkers.asi",
+                   "ok       update\\scripts\\Glowmarkers.asi: the one copy"},
+                  {"2 copies"}},
+        CheckCase{"DeepCopyWithATwinInUpdate",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"scripts\\Mod\\Glowmarkers.asi", Plugin()},
+                   {L"update\\scripts\\Mod\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
+                  {"note     scripts\\Mod\\Glowmarkers.asi: taken from update\\scripts\\Mod\\Glowmarkers.asi",
+                   "ok       update\\scripts\\Mod\\Glowmarkers.asi: the one copy"},
+                  {"2 copies", "PROBLEM"}},
         CheckCase{"GameFolderCopyWithATwinInUpdate",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"Glowmarkers.asi", Plugin()},
                    {L"update\\Glowmarkers.asi", Plugin()}},
@@ -577,6 +603,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
                    {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins = other.asi | \"mymods\\Glowmarkers.asi\"\r\n"}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mymods\\Glowmarkers.asi: the one copy"}},
+        // A copy two folders below scripts\, where the newer loader searches one (dllmain.cpp, FindPlugins), is
+        // named with its place.
+        CheckCase{"CopyTooDeepBelowScripts",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"scripts\\Pack\\Extra\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  scripts\\Pack\\Extra\\Glowmarkers.asi: no .asi loader here looks in scripts\\Pack\\Extra"},
+                  {"no copy where .asi loaders look"}},
+        // Each entry is loaded with LoadLibraryW from the loader's folder (dllmain.cpp, LoadPlugins and LoadLib): ".."
+        // and folders several levels down resolve as Windows resolves them.
+        CheckCase{"CopyNamedInLoadExtraPluginsThroughDotDot",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\a\\b\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=scripts\\..\\mymods\\.\\a/b\\Glowmarkers.asi\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mymods\\a\\b\\Glowmarkers.asi: the one copy"}},
+        // The loader reads the value into MAX_PATH characters (dllmain.cpp, GetPrivateProfileStringW): an entry past
+        // the 259th is never seen.
+        CheckCase{"CopyNamedInLoadExtraPluginsPastItsLimit",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=" + std::string(250, 'x') + ".asi|mymods\\Glowmarkers.asi\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  mymods\\Glowmarkers.asi: no .asi loader here looks in mymods"}},
         // LoadExtraPlugins came with 8.8.0.
         CheckCase{"CopyNamedInLoadExtraPluginsOfALoaderOfNoVersion",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"mymods\\Glowmarkers.asi", Plugin()},
