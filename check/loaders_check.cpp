@@ -179,6 +179,46 @@ void CheckLoadersSavedTwice(Report* report) {
   FindClose(find);
 }
 
+// Of several Ultimate ASI Loaders from 9.2.0 on that wait for the game to start, only the first
+// whose DllMain runs hooks the game and loads plug-ins: it holds a mutex of the process, and the
+// others find it held and only forward the calls of the DLL they stand in for (dllmain.cpp,
+// HookIAT and Init). One that loads inside its DllMain (DontLoadFromDllMain=0) takes no part.
+// The game's DLLs start in the order its executable imports them, then those it loads later.
+void OnlyTheFirstUltimateLoaderStarts(Report* report) {
+  const uint64_t MutexFrom = VersionNumber(9, 2, 0);
+  if (report->gameLoads.empty()) return;  // the order they start in is not known
+  struct Candidate {
+    std::wstring name;
+    size_t order;
+    bool idle;
+  };
+  std::vector<Candidate> waiting;
+  auto consider = [&](const std::wstring& name, bool idle) {
+    ModuleFile module = ReadModuleFile(report->folder + L"\\" + name);
+    if (KindOf(module) != LoaderKind::Ultimate) return;
+    LoaderSettings settings = ReadLoaderSettings(report->folder, LoaderKind::Ultimate, name, module);
+    if (settings.version < MutexFrom || settings.loadsInDllMain) return;
+    size_t order = 0;
+    while (order < report->gameLoads.size() && !GameLoads({report->gameLoads[order]}, name)) ++order;
+    waiting.push_back({name, order, idle});
+  };
+  for (const FoundLoader& loader : report->loaders) consider(loader.name, false);
+  for (const Report::IdleLoader& idle : report->idleLoaders) consider(idle.file, true);
+  if (waiting.size() < 2) return;
+  std::stable_sort(waiting.begin(), waiting.end(), [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
+  for (size_t i = 1; i < waiting.size(); ++i) {
+    const std::wstring& name = waiting[i].name;
+    report->loaders.erase(std::remove_if(report->loaders.begin(), report->loaders.end(), [&](const FoundLoader& l) { return l.name == name; }),
+                          report->loaders.end());
+    report->idleLoaders.erase(std::remove_if(report->idleLoaders.begin(), report->idleLoaders.end(),
+                                             [&](const Report::IdleLoader& l) { return l.file == name; }),
+                              report->idleLoaders.end());
+    Note(name, L"a second Ultimate ASI Loader: " + waiting[0].name + L" starts first (the game loads it first), and of these "
+               L"loaders only the first to start loads plug-ins; this one only stands in for " + name +
+               (waiting[0].idle ? L", so with " + waiting[0].name + L" loading none, none load" : L""));
+  }
+}
+
 }  // namespace
 
 void CheckLoader(Report* report) {
@@ -197,6 +237,7 @@ void CheckLoader(Report* report) {
   int before = report->findings;
   for (int i = 0; i < LoaderNameCount; ++i)
     if (IsFile(game + L"\\" + LoaderNames[i])) CheckLoaderFile(report, LoaderNames[i], vorbisHooked);
+  OnlyTheFirstUltimateLoaderStarts(report);
   for (const Report::IdleLoader& idle : report->idleLoaders) {
     std::wstring why = idle.setting + (idle.source.file.empty() ? L"" : L" in " + Where(idle.source));
     std::wstring key = idle.setting.substr(0, idle.setting.find(L'='));

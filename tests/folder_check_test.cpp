@@ -603,6 +603,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
                    {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins = other.asi | \"mymods\\Glowmarkers.asi\"\r\n"}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mymods\\Glowmarkers.asi: the one copy"}},
+        // Two Ultimate ASI Loaders: only the first to start loads plug-ins, the other only forwards
+        // (dllmain.cpp, HookIAT's mutex "Ultimate-ASI-Loader-HookIAT<pid>"); the game's imports give the order.
+        CheckCase{"TwoUltimateLoadersTheFirstImportedLoads",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll"})},
+                   {L"vorbisFile.dll", UltimateLoader97()}, {L"dinput8.dll", UltimateLoader97()}},
+                  {L"vorbisHooked.dll"}, nullptr, 0,
+                  {"note     dinput8.dll: a second Ultimate ASI Loader: vorbisFile.dll starts first", "ok       scripts\\Glowmarkers.asi: the one copy"}},
+        CheckCase{"TwoUltimateLoadersTheFirstImportedLoadsNone",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"dinput8.dll", "vorbisFile.dll", "KERNEL32.dll"})},
+                   {L"vorbisFile.dll", UltimateLoader97()}, {L"dinput8.dll", UltimateLoader97()},
+                   {L"dinput8.ini", "[GlobalSets]\r\nLoadPlugins=0\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 1,
+                  {"note     vorbisFile.dll: a second Ultimate ASI Loader: dinput8.dll starts first", "so with dinput8.dll loading none, none load",
+                   "PROBLEM  dinput8.dll: an .asi loader that loads no plug-in: LoadPlugins=0 in dinput8.ini, line 2"}},
+        // One that loads inside its DllMain takes no mutex (dllmain.cpp, Init): both load.
+        CheckCase{"TwoUltimateLoadersOneLoadingInItsStart",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"dinput8.dll", "vorbisFile.dll", "KERNEL32.dll"})},
+                   {L"vorbisFile.dll", UltimateLoader97()}, {L"dinput8.dll", UltimateLoader97()},
+                   {L"vorbisFile.ini", "[GlobalSets]\r\nDontLoadFromDllMain=0\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 0, {"ok       scripts\\Glowmarkers.asi: the one copy"}, {"a second Ultimate ASI Loader"}},
         // A copy two folders below scripts\, where the newer loader searches one (dllmain.cpp, FindPlugins), is
         // named with its place.
         CheckCase{"CopyTooDeepBelowScripts",
