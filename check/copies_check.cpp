@@ -169,6 +169,16 @@ std::vector<Copy> CheckCopies(Report* report) {
         break;
     }
   }
+  // A file that is no 32-bit Windows DLL fails to load with ERROR_BAD_EXE_FORMAT, which the
+  // newer loader passes over without a message (dllmain.cpp, FindFiles), and the loader goes on:
+  // beside a copy that loads, it is in the way of nothing. Any other failure shows a message.
+  for (const Report::NotPlugin& bad : report->notPluginFiles) {
+    if (!copies.empty() && bad.failsQuietly)
+      Note(bad.file, L"is not the Glowmarkers plug-in: " + bad.what + L"; a loader fails to load it and goes on, and " +
+                         copies[0].relative + L" loads");
+    else
+      Finding(report, bad.file, L"is not the Glowmarkers plug-in: " + bad.what, L"delete it and download Glowmarkers.asi again");
+  }
   // Still in the zip the release comes in: a loader loads files, not what a zip holds.
   std::vector<std::wstring> zips;
   if (copies.empty() && found.empty())

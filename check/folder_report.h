@@ -45,6 +45,12 @@ struct Report {
   // path reaches it, and no more of them than a game folder holds many times over.
   std::set<std::pair<DWORD, uint64_t>> seen;
   int entriesListed = 0, asiRead = 0, notPlugins = 0;
+  // Files named Glowmarkers that are not the plug-in, with what they are: the first few.
+  struct NotPlugin {
+    std::wstring file, what;
+    bool failsQuietly;  // no Windows DLL of the game's kind: LoadLibrary fails with ERROR_BAD_EXE_FORMAT
+  };
+  std::vector<NotPlugin> notPluginFiles;
   bool walkCut = false;
   DWORD walkStarted = 0;
   DWORD walkLongestMs = 4000;  // the walk's time bound (the benchmark shows it; a test gives a smaller one)

@@ -103,8 +103,8 @@ bool LookAtFile(Report* report, const std::wstring& path, const std::wstring& fi
     case ModuleKind::Unreadable: what = L"cannot be read"; break;
     case ModuleKind::Dll32: what = L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"; break;
   }
-  if (++report->notPlugins <= MostNotPluginsNamed)
-    Finding(report, file, L"is not the Glowmarkers plug-in: " + what, L"delete it and download Glowmarkers.asi again");
+  if (++report->notPlugins <= MostNotPluginsNamed) report->notPluginFiles.push_back({file, what, module.kind == ModuleKind::NotWindows || module.kind == ModuleKind::CutShort ||
+                                                                                          module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor});
   return true;
 }
 

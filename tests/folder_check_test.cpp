@@ -603,6 +603,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
                    {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins = other.asi | \"mymods\\Glowmarkers.asi\"\r\n"}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mymods\\Glowmarkers.asi: the one copy"}},
+        // A text file under a plug-in's name fails to load with ERROR_BAD_EXE_FORMAT, which the loader passes over
+        // without a message (dllmain.cpp, FindFiles), and it goes on: the good copy loads. An empty file gets a message.
+        CheckCase{"BrokenAsiBesideAGoodCopy",
+                  {{L"scripts\\Glowmarkers (1).asi", "<!DOCTYPE html><html><body>Download Glowmarkers</body></html>"}},
+                  {}, nullptr, 0,
+                  {"note     scripts\\Glowmarkers (1).asi: is not the Glowmarkers plug-in: no Windows DLL at all",
+                   "a loader fails to load it and goes on, and scripts\\Glowmarkers.asi loads", "ok       scripts\\Glowmarkers.asi: the one copy"},
+                  {"PROBLEM"}},
+        CheckCase{"EmptyAsiBesideAGoodCopy", {{L"scripts\\Glowmarkers (1).asi", ""}}, {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers (1).asi: is not the Glowmarkers plug-in: 0 bytes"}},
         // Two Ultimate ASI Loaders: only the first to start loads plug-ins, the other only forwards
         // (dllmain.cpp, HookIAT's mutex "Ultimate-ASI-Loader-HookIAT<pid>"); the game's imports give the order.
         CheckCase{"TwoUltimateLoadersTheFirstImportedLoads",
