@@ -84,6 +84,7 @@ ExeSignatureResult ReadExeSignature(const std::wstring& path) {
   // A manifest that asks for an execution level turns Windows' file virtualisation off.
   result.asksForExecutionLevel = AsksForExecutionLevel(Manifest(bytes, image));
   result.loads = ImportedDlls(bytes, image);
+  result.imports = ImportedFunctions(bytes, image);
   if (!result.loads.empty()) {
     std::unordered_set<std::string> seen(result.loads.begin(), result.loads.end());
     for (const std::string& name : DllNamesHeld(bytes, image))

@@ -25,6 +25,8 @@ struct ExeSignatureResult {
   // table names and, with them, those it holds by name to load at run time. Empty when the
   // import table cannot be read (code unpacked at run time).
   std::vector<std::string> loads;
+  // The functions its import table names, "kernel32.dll!GetStartupInfoA"; empty likewise.
+  std::vector<std::string> imports;
   unsigned long error = 0;  // Unreadable: the system's error code
 };
 

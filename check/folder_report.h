@@ -25,11 +25,13 @@ struct Report {
   int findings;
   bool virtualised;  // Windows keeps the game's writes below the folder in the VirtualStore
   std::vector<std::string> gameLoads;    // the DLLs gta_sa.exe loads from its folder; empty when unknown
+  std::vector<std::string> gameImports;  // the functions it imports, "kernel32.dll!GetStartupInfoA"; empty when unknown
   std::vector<FoundLoader> loaders;      // the loaders that load plug-ins
   // Loaders that their settings keep from loading plug-ins: a problem only when no other loads any.
   struct IdleLoader {
     std::wstring file, setting;  // "LoadPlugins=0"
     SettingSource source;
+    std::wstring meaning;        // what the setting does, when its words do not say it
   };
   std::vector<IdleLoader> idleLoaders;
   bool severalCopies;                    // more than one copy loads

@@ -133,9 +133,12 @@ void ReadNewerSettings(const std::wstring& gameFolder, LoaderKind kind, const st
       s->loadsInDllMainSource = {file, LineOf(lines, L"GlobalSets", L"DontLoadFromDllMain")};
     }
     extraGiven = IniString(path, L"GlobalSets", L"LoadExtraPlugins", &extra) || extraGiven;
+    if (IniString(path, L"GlobalSets", L"LoadFromAPI", &s->loadFromApi))
+      s->loadFromApiSource = {file, LineOf(lines, L"GlobalSets", L"LoadFromAPI")};
     updateGiven = IniString(path, L"FileLoader", L"OverloadFromFolder", &update) || updateGiven;
   }
   if (extraGiven) s->extraPlugins = ExtraPlugins(extra.substr(0, LongestLoaderValue), gameFolder);
+  s->loadFromApi = s->loadFromApi.substr(0, std::min(s->loadFromApi.size(), LongestLoaderValue));
   update = update.substr(0, std::min(update.size(), LongestLoaderValue));
   if (kind != LoaderKind::Ultimate) s->updateFolder = L"";
   if (!updateGiven && !Exists(gameFolder + L"\\" + s->updateFolder)) s->updateFolder = L"";
@@ -256,6 +259,28 @@ bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, SettingSource
     return false;
   }
   return true;
+}
+
+bool GameCallsLoadFromApi(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::string>& gameImports) {
+  // Loading inside its DllMain, it hooks nothing and asks for no function (dllmain.cpp, Init).
+  if (kind != LoaderKind::Ultimate || settings.loadFromApi.empty() || settings.loadsInDllMain || gameImports.empty()) return true;
+  // "module.Function" asks for a call from that module, whose imports this check does not read.
+  if (settings.loadFromApi.find(L'.') != std::wstring::npos) return true;
+  // The functions whose hooks load the plug-ins (dllmain.cpp, LoadPluginsAndRestoreIAT's
+  // callers), compared as the loader compares them: in their own case.
+  static const char* const Hooked[] = {
+      "AcquireSRWLockExclusive", "CreateEventA", "CreateEventW", "CreateFileA", "CreateFileW", "FindFirstFileA",
+      "FindFirstFileExA", "FindFirstFileExW", "FindFirstFileW", "FindNextFileA", "FindNextFileW", "GetCommandLineA",
+      "GetCommandLineW", "GetCurrentProcessId", "GetFileAttributesA", "GetFileAttributesExA", "GetFileAttributesExW",
+      "GetFileAttributesW", "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress", "GetShortPathNameA", "GetStartupInfoA",
+      "GetStartupInfoW", "GetSystemInfo", "GetSystemTimeAsFileTime", "InterlockedCompareExchange", "Sleep"};
+  std::string wanted(settings.loadFromApi.begin(), settings.loadFromApi.end());
+  bool hooked = false;
+  for (const char* name : Hooked) hooked = hooked || wanted == name;
+  if (!hooked) return false;
+  for (const std::string& function : gameImports)
+    if (function.compare(function.find('!') + 1, std::string::npos, wanted) == 0) return true;
+  return false;
 }
 
 FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& given) {

@@ -69,6 +69,8 @@ struct LoaderSettings {
   std::wstring updateFolder = L"update";  // OverloadFromFolder, relative to the game folder
   std::vector<std::wstring> extraPlugins = {L"modloader\\modloader.asi"};  // LoadExtraPlugins
   SettingSource loadPluginsSource, fromScriptsOnlySource, recursivelySource, loadsInDllMainSource;
+  std::wstring loadFromApi;  // LoadFromAPI: plug-ins load when the game calls this function ("" for the first it calls)
+  SettingSource loadFromApiSource;
   // Its version from the version resource: VersionNumber(...), 0 when the resource tells none.
   uint64_t version = 0;
   // The classic loader's: scripts\global.ini [globalsets] loadplugins, and scripts\gta_sa\settings.ini
@@ -84,6 +86,10 @@ LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kin
                                   const ModuleFile& module);
 // Whether a loader with these settings loads any plug-in, and, when not, the setting that says so.
 bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, SettingSource* because, std::wstring* setting);
+// Whether the game calls the function LoadFromAPI names, by the functions its executable imports
+// ("kernel32.dll!GetStartupInfoA"; empty when not known): the newer loader loads plug-ins when
+// the executable calls it through one of the functions it hooks, and never otherwise.
+bool GameCallsLoadFromApi(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::string>& gameImports);
 
 // Whether a loader of this kind loads .asi files from a folder, given relative to the game folder
 // ("" for the game folder itself, "scripts\\Mod"): not, yes, or only from a version on (when its

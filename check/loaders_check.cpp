@@ -24,6 +24,7 @@ void CheckExecutable(Report* report) {
   }
   ExeSignatureResult exe = ReadExeSignature(path);
   report->gameLoads = exe.loads;
+  report->gameImports = exe.imports;
   report->virtualised = GameIsVirtualised(exe, report->folder);
   if (IsUnderProgramFiles(report->folder) && RunsAsAdministrator(path))
     Note(file, L"is set to \"Run as administrator\" in its compatibility settings: the game runs elevated, so Windows keeps "
@@ -139,7 +140,13 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
   SettingSource because;
   std::wstring setting;
   if (!LoadsPlugins(loader.kind, loader.settings, &because, &setting)) {
-    report->idleLoaders.push_back({name, setting, because});
+    report->idleLoaders.push_back({name, setting, because, L""});
+    return;
+  }
+  if (!GameCallsLoadFromApi(loader.kind, loader.settings, report->gameImports)) {
+    report->idleLoaders.push_back({name, L"LoadFromAPI=" + loader.settings.loadFromApi, loader.settings.loadFromApiSource,
+                                   L", a function gta_sa.exe never calls (or one the loader does not watch), and the loader "
+                                   L"loads plug-ins only when the game calls it"});
     return;
   }
   Ok(name, std::wstring(L"an .asi loader (it looks for *.asi files)") +
@@ -242,10 +249,11 @@ void CheckLoader(Report* report) {
     std::wstring why = idle.setting + (idle.source.file.empty() ? L"" : L" in " + Where(idle.source));
     std::wstring key = idle.setting.substr(0, idle.setting.find(L'='));
     if (!report->loaders.empty())
-      Note(idle.file, L"an .asi loader that loads no plug-in (" + why + L"); " + report->loaders[0].name + L" loads them");
+      Note(idle.file, L"an .asi loader that loads no plug-in (" + why + idle.meaning + L"); " + report->loaders[0].name + L" loads them");
     else
-      Finding(report, idle.file, L"an .asi loader that loads no plug-in: " + why,
-              L"set " + key + L"=1" + (idle.source.file.empty() ? L"" : L" in " + Where(idle.source)));
+      Finding(report, idle.file, L"an .asi loader that loads no plug-in: " + why + idle.meaning,
+              (key == L"LoadFromAPI" ? L"delete the line LoadFromAPI" : L"set " + key + L"=1") +
+                  (idle.source.file.empty() ? L"" : L" in " + Where(idle.source)));
   }
   CheckLoadersSavedTwice(report);
   bool causeNamed = report->findings > before;

@@ -152,6 +152,28 @@ std::vector<std::string> ImportedDlls(const std::string& bytes, const PeImage& i
   return dlls;
 }
 
+std::vector<std::string> ImportedFunctions(const std::string& bytes, const PeImage& image) {
+  std::vector<std::string> functions;
+  const IMAGE_DATA_DIRECTORY* imports = Directory(image, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  if (imports == nullptr) return functions;
+  for (uint32_t i = 0; i < 512; ++i) {
+    IMAGE_IMPORT_DESCRIPTOR d;
+    if (!BytesAtRva(bytes, image, imports->VirtualAddress + i * static_cast<uint32_t>(sizeof d), &d, sizeof d) || d.Name == 0) break;
+    std::string dll = StringAtRva(bytes, image, d.Name);
+    for (char& c : dll) c = static_cast<char>(AsciiLower(static_cast<uint8_t>(c)));
+    // The names stand behind the lookup table (the address table before the program is bound).
+    uint32_t table = d.OriginalFirstThunk != 0 ? d.OriginalFirstThunk : d.FirstThunk;
+    for (uint32_t k = 0; table != 0 && k < 4096; ++k) {
+      uint32_t thunk = 0;
+      if (!BytesAtRva(bytes, image, table + 4 * k, &thunk, 4) || thunk == 0) break;
+      if (thunk & IMAGE_ORDINAL_FLAG32) continue;  // by number, no name
+      std::string name = StringAtRva(bytes, image, thunk + 2);
+      if (!name.empty()) functions.push_back(dll + "!" + name);
+    }
+  }
+  return functions;
+}
+
 std::vector<std::string> DllNamesHeld(const std::string& bytes, const PeImage& image) {
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;  // a set: an executable may hold many thousands of names

@@ -38,6 +38,9 @@ bool BytesAtRva(const std::string& bytes, const PeImage& image, uint32_t rva, vo
 
 // The DLLs the import table names, in lower case.
 std::vector<std::string> ImportedDlls(const std::string& bytes, const PeImage& image);
+// The functions the import table names, each as "dll!Function": the DLL in lower case, the
+// function as it is spelt; none of those imported by number.
+std::vector<std::string> ImportedFunctions(const std::string& bytes, const PeImage& image);
 // The DLL names its sections hold as whole zero-ended strings, 8-bit or UTF-16 ("ddraw.dll", not
 // "\\ddraw.dll" of a path), in lower case: what a program hands LoadLibrary to load a DLL by name
 // at run time, from its own folder first.

@@ -114,18 +114,38 @@ const char* const GameImports[] = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "A
 
 // The 1.0 US executable with its import table, in a section of its own at 0x600000, and after
 // it the text `held` (DLL names the program would load by name at run time, or text that only
-// mentions one).
+// mentions one). A DLL given as "KERNEL32.dll!GetStartupInfoA!Sleep" is imported with those
+// functions, by name.
 std::string UsExecutableWithImports(const std::string& held = "",
                                     const std::vector<const char*>& dlls = std::vector<const char*>(std::begin(GameImports),
                                                                                                     std::end(GameImports))) {
   const uint32_t rva = 0x600000;
   const size_t count = dlls.size();
   std::string table((count + 1) * sizeof(IMAGE_IMPORT_DESCRIPTOR), '\0');
+  auto word = [](uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
   for (size_t i = 0; i < count; ++i) {
+    std::string given = dlls[i], name = given.substr(0, given.find('!'));
+    std::vector<std::string> functions;
+    for (size_t at = given.find('!'); at != std::string::npos;) {
+      size_t next = given.find('!', at + 1);
+      functions.push_back(given.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+      at = next;
+    }
     IMAGE_IMPORT_DESCRIPTOR d = {};
     d.Name = rva + static_cast<uint32_t>(table.size());
+    table += name + '\0';
+    if (!functions.empty()) {
+      // The lookup table, then each function's hint and name.
+      d.OriginalFirstThunk = rva + static_cast<uint32_t>(table.size());
+      uint32_t entry = d.OriginalFirstThunk + static_cast<uint32_t>(4 * (functions.size() + 1));
+      std::string names;
+      for (const std::string& f : functions) {
+        table += word(entry + static_cast<uint32_t>(names.size()));
+        names += std::string(2, '\0') + f + '\0';
+      }
+      table += word(0) + names;
+    }
     memcpy(&table[i * sizeof d], &d, sizeof d);
-    table += std::string(dlls[i]) + '\0';
   }
   table += held;
   IMAGE_DATA_DIRECTORY none = {};
@@ -613,6 +633,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PROBLEM"}},
         CheckCase{"EmptyAsiBesideAGoodCopy", {{L"scripts\\Glowmarkers (1).asi", ""}}, {}, nullptr, 1,
                   {"PROBLEM  scripts\\Glowmarkers (1).asi: is not the Glowmarkers plug-in: 0 bytes"}},
+        // LoadFromAPI: the newer loader loads plug-ins when the game calls that function through one of the
+        // functions it hooks (dllmain.cpp, LoadPluginsAndRestoreIAT), in its own case: never, for one it never calls.
+        CheckCase{"LoadFromApiTheGameCalls",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll!GetStartupInfoA!Sleep"})},
+                   {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"global.ini", "[GlobalSets]\r\nLoadFromAPI=Sleep\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 0, {"ok       scripts\\Glowmarkers.asi: the one copy"}, {"LoadFromAPI"}},
+        CheckCase{"LoadFromApiTheGameNeverCalls",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll!GetStartupInfoA!Sleep"})},
+                   {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadFromAPI=GetCommandLineA\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 1,
+                  {"PROBLEM  dinput8.dll: an .asi loader that loads no plug-in: LoadFromAPI=GetCommandLineA in global.ini, line 2, "
+                   "a function gta_sa.exe never calls",
+                   "what to do: delete the line LoadFromAPI in global.ini, line 2"}},
+        CheckCase{"LoadFromApiInAnotherCase",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll!GetStartupInfoA!Sleep"})},
+                   {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"global.ini", "[GlobalSets]\r\nLoadFromAPI=sleep\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 1, {"LoadFromAPI=sleep in global.ini, line 2, a function gta_sa.exe never calls"}},
         // Two Ultimate ASI Loaders: only the first to start loads plug-ins, the other only forwards
         // (dllmain.cpp, HookIAT's mutex "Ultimate-ASI-Loader-HookIAT<pid>"); the game's imports give the order.
         CheckCase{"TwoUltimateLoadersTheFirstImportedLoads",
