@@ -64,8 +64,18 @@ std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy
       if (judged[i].loader == nullptr || rank(verdicts[i]) > rank(judged[i].verdict)) judged[i] = {verdicts[i], &loader};
   }
   // Below modloader\, modloader loads the mods, when something loads modloader.
-  for (size_t i = 0; i < found.size(); ++i)
-    if (found[i].underModloader) judged[i].verdict.fate = modloader ? CopyFate::Loads : CopyFate::NotSearched;
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (!found[i].underModloader) continue;
+    judged[i].verdict.fate = modloader ? CopyFate::Loads : CopyFate::NotSearched;
+    // ... unless its profile in modloader\modloader.ini skips the mod.
+    const std::wstring& path = found[i].relative;
+    size_t start = path.find(L'\\') + 1, end = path.find(L'\\', start);
+    ModSkipped skipped = modloader ? ModloaderSkips(report.folder, path.substr(start, end - start)) : ModSkipped{false, L"", {}};
+    if (skipped.skipped) {
+      judged[i].verdict.fate = CopyFate::NotSearched;
+      judged[i].verdict.reach = {Reach::No, 0, false, skipped.setting, skipped.settingText};
+    }
+  }
   return judged;
 }
 
@@ -142,7 +152,12 @@ std::vector<Copy> CheckCopies(Report* report) {
                 L"move it into scripts\\ (every version loads it there)");
         break;
       case CopyFate::NotSearched:
-        if (copy.underModloader) {
+        if (copy.underModloader && !v.reach.settingText.empty()) {
+          std::wstring mod = copy.relative.substr(10, copy.relative.find(L'\\', 10) - 10);
+          Finding(report, copy.relative,
+                  L"is not loaded: " + v.reach.settingText + L" in " + Where(v.reach.setting) + L" has modloader skip the mod " + mod,
+                  L"change that line in " + v.reach.setting.file + L" (or move Glowmarkers.asi into the game folder's scripts folder)");
+        } else if (copy.underModloader) {
           Finding(report, copy.relative,
                   L"nothing loads it: modloader is not installed (no modloader.asi in the game folder" +
                       std::wstring(modloaderInFolder ? L", and no loader here loads modloader\\modloader.asi" : L"") + L")",

@@ -351,6 +351,70 @@ std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings
   return L"the game folder and scripts\\";
 }
 
+namespace {
+
+// modloader's wildcards: '*' any run of characters, '?' one.
+bool MatchesWildcard(const wchar_t* text, const wchar_t* pattern) {
+  if (*pattern == L'\0') return *text == L'\0';
+  if (*pattern == L'*') return MatchesWildcard(text, pattern + 1) || (*text != L'\0' && MatchesWildcard(text + 1, pattern));
+  return *text != L'\0' && (*pattern == L'?' || *pattern == *text) && MatchesWildcard(text + 1, pattern + 1);
+}
+
+// A name as modloader compares it (include\modloader\util\path.hpp, NormalizePath): back
+// slashes, lower case, no slash at the end, trimmed.
+std::wstring ModName(std::wstring name) {
+  for (wchar_t& c : name)
+    if (c == L'/') c = L'\\';
+  name = Lower(TrimAll(name));
+  while (!name.empty() && name.back() == L'\\') name.pop_back();
+  return name;
+}
+
+// A value without the comment behind it, as modloader's ini reader takes it.
+std::wstring ModValue(const std::wstring& value) { return TrimAll(value.substr(0, value.find(L';'))); }
+
+}  // namespace
+
+ModSkipped ModloaderSkips(const std::wstring& gameFolder, const std::wstring& mod) {
+  const std::wstring file = L"modloader\\modloader.ini";
+  std::vector<Line> lines = ReadIni(gameFolder + L"\\" + file);
+  // The profile in use (src\core\profiles.cpp): [Folder.Config] Profile, Default when none.
+  std::wstring profile = L"default";
+  for (const Line& line : lines)
+    if (line.kind == LineKind::Key && Lower(line.section) == L"folder.config" && Lower(line.key) == L"profile" && !ModValue(line.value).empty())
+      profile = Lower(ModValue(line.value));
+  const std::wstring name = ModName(mod), prefix = L"profiles." + profile + L".";
+  bool excludeAll = false, included = false;
+  ModSkipped skipped = {false, L"", {}};
+  SettingSource excludeLine;
+  // Profile::LoadConfigFromINI reads each section of the profile; IsIgnoredNoExclusive and
+  // IsIgnoringAll decide.
+  for (const Line& line : lines) {
+    if ((line.kind != LineKind::Key && line.kind != LineKind::Bare) || Lower(line.section).rfind(prefix, 0) != 0) continue;
+    std::wstring type = line.section.substr(prefix.size());
+    SettingSource here = {file, line.number};
+    if (type == L"Config") {
+      std::wstring value = ModValue(line.value);
+      bool on = value.size() == 1 ? value != L"0" : Lower(value) != L"false";
+      if ((Lower(line.key) == L"ignoreallmods" || Lower(line.key) == L"ignoreallfiles") && on && !skipped.skipped)
+        skipped = {true, line.key + L"=" + value, here};
+      if (Lower(line.key) == L"excludeallmods") {
+        excludeAll = on;
+        excludeLine = here;
+      }
+    } else if (type == L"IgnoreMods" && MatchesWildcard(name.c_str(), ModName(line.key).c_str()) && !skipped.skipped) {
+      skipped = {true, L"IgnoreMods: " + line.key, here};
+    } else if (type == L"IncludeMods" && MatchesWildcard(name.c_str(), ModName(line.key).c_str())) {
+      included = true;
+    } else if (type == L"Priority" && ModName(line.key) == name && wcstol(ModValue(line.value).c_str(), nullptr, 0) == 0 &&
+               line.kind == LineKind::Key && !skipped.skipped) {
+      skipped = {true, L"Priority: " + line.key + L"=0", here};
+    }
+  }
+  if (!skipped.skipped && excludeAll && !included) skipped = {true, L"ExcludeAllMods=true", excludeLine};
+  return skipped;
+}
+
 bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings) {
   if (kind == LoaderKind::UltimateOlder) return settings.loadPlugins;
   if (kind != LoaderKind::Ultimate || !settings.loadPlugins) return false;

@@ -128,6 +128,17 @@ struct CopyVerdict {
 };
 std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies);
 
+// Whether modloader skips a mod (a folder right below modloader\, by its name), as
+// modloader\modloader.ini's profile says: IgnoreAllMods (or IgnoreAllFiles), ExcludeAllMods
+// without the mod under IncludeMods, the mod under IgnoreMods, or its priority 0. With the
+// setting, its file and line, when it does.
+struct ModSkipped {
+  bool skipped;
+  std::wstring settingText;  // "IgnoreAllMods=true", "IgnoreMods: Glow*", "Priority: Glowmarkers=0"
+  SettingSource setting;
+};
+ModSkipped ModloaderSkips(const std::wstring& gameFolder, const std::wstring& mod);
+
 // Whether a loader of this kind loads modloader (modloader\modloader.asi) by itself.
 bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings);
 

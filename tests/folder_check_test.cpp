@@ -709,6 +709,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
                   {"ok       modloader\\Glowmarkers\\Glowmarkers.asi: the one copy"}, {"install modloader"}},
+        // modloader skips a mod its profile ignores (src\core\profiles.cpp, Profile::LoadConfigFromINI and
+        // IsIgnoredNoExclusive): IgnoreAllMods, IgnoreMods wildcards, priority 0, in the profile [Folder.Config] names.
+        CheckCase{"ModIgnoredByModloader",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()},
+                   {L"modloader\\modloader.ini", "[Profiles.Default.IgnoreMods]\r\n_ignore\r\nGlow*\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  modloader\\Glowmarkers\\Glowmarkers.asi: is not loaded: IgnoreMods: Glow* in modloader\\modloader.ini, line 3 "
+                   "has modloader skip the mod Glowmarkers"}},
+        CheckCase{"AllModsIgnoredByModloader",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()},
+                   {L"modloader\\modloader.ini", "[Profiles.Default.Config]\r\nIgnoreAllMods = true ; all off\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1, {"is not loaded: IgnoreAllMods=true in modloader\\modloader.ini, line 2"}},
+        CheckCase{"ModOfPriorityZeroInTheProfileInUse",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()},
+                   {L"modloader\\modloader.ini",
+                    "[Folder.Config]\r\nProfile = Race\r\n[Profiles.Default.Priority]\r\nGlowmarkers=50\r\n[Profiles.race.Priority]\r\nglowmarkers=0\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1, {"is not loaded: Priority: glowmarkers=0 in modloader\\modloader.ini, line 6"}},
+        CheckCase{"ModloadersOwnDefaultsLoadTheMod",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Glowmarkers\\Glowmarkers.asi", Plugin()},
+                   {L"modloader\\modloader.ini",
+                    "[Folder.Config]\r\nProfile = Default\r\n[Profiles.Default.Config]\r\nIgnoreAllMods  = false ; Ignores all mods\r\n"
+                    "ExcludeAllMods = false\r\n[Profiles.Default.Priority]\r\n;MyMod=50\r\n[Profiles.Default.IgnoreMods]\r\n_ignore\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       modloader\\Glowmarkers\\Glowmarkers.asi: the one copy"}},
         // ... only where modloader\modloader.asi is: a loader that would load it loads no mod.
         CheckCase{"CopyUnderModloaderWhereTheNewerLoaderFindsNoModloader",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()},
