@@ -57,17 +57,24 @@ const wchar_t KeysText[] =
     L"Esc\tcloses the preview\n\n"
     L"Each change is saved at once in the settings file the game reads, and shows within a second.";
 
+// The keys, and the file the changes go to: the title has no room for a path.
+std::wstring KeysBoxText(const LiveTuning& tuning) {
+  return std::wstring(KeysText) + L"\n\nSaved in " + tuning.file.writes +
+         (tuning.file.ofAGame ? L", the file the game reads."
+                              : L".\nNo game reads this file: there is no gta_sa.exe here or in the folder above. Copy "
+                                L"GlowmarkersPreview.exe beside Glowmarkers.asi in the game's scripts folder.");
+}
+
 }  // namespace
 
+// Short enough for the window's width: the six values, and what to do.
 void ShowTuning(HWND window, const LiveTuning& tuning, const std::wstring& problem) {
   PluginSettingsRecord v = ValuesTheGameReads(tuning);
   std::wstring title = L"Glowmarkers preview - ";
-  if (!v.Enabled)
-    title += L"Glowmarkers is off (Enabled=0): the game draws its own markers here; E turns it on - ";
+  if (!v.Enabled) title += L"off: the game draws its own markers here - ";
   title += L"Enabled=" + std::to_wstring(v.Enabled) + L", ShowRaceArrow=" + std::to_wstring(v.ShowRaceArrow) +
            L", OverrideRedColor=" + std::to_wstring(v.OverrideRedColor) + L", colour " + std::to_wstring(v.ColorR) + L", " +
-           std::to_wstring(v.ColorG) + L", " + std::to_wstring(v.ColorB) + L" - saved in " + tuning.file.writes +
-           (tuning.file.ofAGame ? L"" : L" (no game here reads it)") +
+           std::to_wstring(v.ColorG) + L", " + std::to_wstring(v.ColorB) +
            (problem.empty() ? L" - F1: keys" : L" - NOT SAVED: " + problem);
   SetWindowTextW(window, title.c_str());
 }
@@ -79,7 +86,7 @@ bool TuneWithKey(HWND window, WPARAM key, LiveTuning* tuning) {
     case 'A': Toggle(window, tuning, L"ShowRaceArrow", values.ShowRaceArrow); return true;
     case 'R': Toggle(window, tuning, L"OverrideRedColor", values.OverrideRedColor); return true;
     case 'C': PickColour(window, tuning); return true;
-    case VK_F1: MessageBoxW(window, KeysText, L"Glowmarkers preview: keys", MB_OK | MB_ICONINFORMATION); return true;
+    case VK_F1: MessageBoxW(window, KeysBoxText(*tuning).c_str(), L"Glowmarkers preview: keys", MB_OK | MB_ICONINFORMATION); return true;
     default: return false;
   }
 }

@@ -569,8 +569,20 @@ std::wstring TitleOf(HWND window) {
 HWND PressAndFollow(HWND window, WPARAM key, LivePreview* live, LivePreview* fresh) {
   PostMessageA(window, WM_KEYDOWN, key, 0);
   HWND next = FreshWindowAfter(live, fresh);
-  if (next != nullptr) WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"saved in") != std::wstring::npos; });
+  if (next != nullptr) WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; });
   return next;
+}
+
+// What F1's box says in the live window of a process; the box is closed again.
+std::wstring KeysBoxOf(HWND window, DWORD processId) {
+  PostMessageA(window, WM_KEYDOWN, VK_F1, 0);
+  MessageBoxFound keys = MessageBoxOf(processId);
+  for (int i = 0; i < 600 && WindowOf(processId, "#32770") != nullptr; ++i) {
+    if (i % 20 == 0) PostMessageW(WindowOf(processId, "#32770"), WM_COMMAND, IDOK, 0);
+    Sleep(50);
+  }
+  EXPECT_EQ(WindowOf(processId, "#32770"), nullptr) << "the keys' box did not close";
+  return keys.text;
 }
 
 PluginSettingsRecord ValuesIn(const std::string& path) {
@@ -591,22 +603,16 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   HWND window = StartLive(folder, &first);
   ASSERT_NE(window, nullptr) << "no preview window";
   ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
-  EXPECT_NE(TitleOf(window).find(L"Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 139, 92, 246 - saved in " + Widen(ini)),
-            std::wstring::npos)
-      << Utf8(TitleOf(window));
+  // The title holds the six values and F1, short enough for the window's width; the file is in F1's box.
+  EXPECT_EQ(TitleOf(window), L"Glowmarkers preview - Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 139, 92, 246 - F1: keys");
   const std::string original = ReadWholeFile(ini);
   ASSERT_FALSE(original.empty());
-  // F1 lists the keys.
-  PostMessageA(window, WM_KEYDOWN, VK_F1, 0);
-  MessageBoxFound keys = MessageBoxOf(first.process.dwProcessId);
-  ASSERT_NE(keys.box, nullptr) << "F1 shows nothing";
-  EXPECT_NE(keys.text.find(L"turns Glowmarkers on or off (Enabled)"), std::wstring::npos) << Utf8(keys.text);
-  EXPECT_NE(keys.text.find(L"picks that colour"), std::wstring::npos) << Utf8(keys.text);
-  for (int i = 0; i < 600 && WindowOf(first.process.dwProcessId, "#32770") != nullptr; ++i) {
-    if (i % 20 == 0) PostMessageW(WindowOf(first.process.dwProcessId, "#32770"), WM_COMMAND, IDOK, 0);
-    Sleep(50);
-  }
-  ASSERT_EQ(WindowOf(first.process.dwProcessId, "#32770"), nullptr) << "the keys' box did not close";
+  // F1 lists the keys, and names the file.
+  std::wstring keys = KeysBoxOf(window, first.process.dwProcessId);
+  EXPECT_NE(keys.find(L"turns Glowmarkers on or off (Enabled)"), std::wstring::npos) << Utf8(keys);
+  EXPECT_NE(keys.find(L"picks that colour"), std::wstring::npos) << Utf8(keys);
+  // No game stands in this folder: the box says so.
+  EXPECT_NE(keys.find(L"Saved in " + Widen(ini) + L".\nNo game reads this file"), std::wstring::npos) << Utf8(keys);
 
   LivePreview second, third, fourth, fifth;
   HWND next = PressAndFollow(window, 'A', &first, &second);
@@ -619,7 +625,7 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   next = PressAndFollow(next, 'E', &third, &fourth);
   ASSERT_NE(next, nullptr) << "no fresh window after E";
   EXPECT_FALSE(ValuesIn(ini).Enabled);
-  EXPECT_NE(TitleOf(next).find(L"Glowmarkers is off (Enabled=0): the game draws its own markers here; E turns it on"),
+  EXPECT_NE(TitleOf(next).find(L"Glowmarkers preview - off: the game draws its own markers here - Enabled=0,"),
             std::wstring::npos)
       << Utf8(TitleOf(next));
   // Off, it stays open and draws the scene without Glowmarkers' markers.
@@ -772,9 +778,9 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   LivePreview live;
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
-  ASSERT_TRUE(WaitUntil(window, [&](HWND w) { return TitleOf(w).find(L"saved in " + stored) != std::wstring::npos; }))
-      << Utf8(TitleOf(window));
+  ASSERT_TRUE(WaitUntil(window, [&](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
   EXPECT_NE(TitleOf(window).find(L"colour 0, 255, 0"), std::wstring::npos) << Utf8(TitleOf(window));
+  EXPECT_NE(KeysBoxOf(window, live.process.dwProcessId).find(L"Saved in " + stored + L", the file the game reads"), std::wstring::npos);
   ASSERT_TRUE(WriteWholeFile(stored, "[Glowmarkers]\r\nColorR=0\r\nColorG=0\r\nColorB=255\r\n"));
   ExpectAFreshWindowShowing(&live, L"colour 0, 0, 255", "no fresh window after the VirtualStore copy was saved");
   clear();
