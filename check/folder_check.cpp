@@ -101,8 +101,8 @@ int CheckGameFolder(const std::wstring& given) {
   std::vector<std::wstring> rulesWrong = report.rulesWrong;
   rulesWrong.insert(rulesWrong.end(), verdict.rulesWrong.begin(), verdict.rulesWrong.end());
   if (!rulesWrong.empty()) {
-    PrintLine(L"The running game did otherwise than this folder's files say, and the running game is right. Please send us "
-              L"this line, so that the check learns it:");
+    PrintLine(L"The running game did otherwise than this folder's files say, and the running game is right. Please send "
+              L"this line in on the Issues page of the Glowmarkers repository, so that the check learns it:");
     std::wstring line;
     for (const std::wstring& what : rulesWrong) line += (line.empty() ? L"" : L"; ") + what;
     PrintLine(L"  Glowmarkers " GLOWMARKERS_VERSION_W L" check: loader " +

@@ -1449,7 +1449,7 @@ INSTANTIATE_TEST_SUITE_P(
                      // The stand-in's file holds no 1.0 US signature, and no loader loads it: the
                      // running game shows both wrong.
                      "note     gta_sa.exe: no 1.0 US signature in the file", "the running game is the 1.0 US build in memory",
-                     "Please send us this line", "runs, rules said gta_sa.exe: no 1.0 US signature in the file",
+                     "Please send this line in on the Issues page of the Glowmarkers repository", "runs, rules said gta_sa.exe: no 1.0 US signature in the file",
                      "Everything looks right: the running game draws the markers with Glowmarkers."},
                     {"has not loaded", "Next:"}, 0},
         RunningCase{"CheckpointsRedirectedByAnotherMod", {{L"scripts\\SomeMod.asi", Built(L"checkpoint_mod.dll")}}, {},
