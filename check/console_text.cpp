@@ -4,8 +4,39 @@
 
 #include <cstdio>
 
+namespace {
+
+bool textWanted = false;
+bool consoleOfItsOwn = false;  // opened by this program, and closed with it
+
+bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// A window program has no console of its own: started from a command prompt, it writes into that
+// prompt's; started from Explorer (a folder dropped onto it), into one it opens, which waits for
+// Enter before it closes. Its standard handles then are that console.
+void OpenConsole() {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!AllocConsole()) return;
+    consoleOfItsOwn = true;
+  }
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (!Usable(GetStdHandle(STD_OUTPUT_HANDLE))) SetStdHandle(STD_OUTPUT_HANDLE, out);
+  if (!Usable(GetStdHandle(STD_ERROR_HANDLE))) SetStdHandle(STD_ERROR_HANDLE, out);
+  if (!Usable(GetStdHandle(STD_INPUT_HANDLE))) SetStdHandle(STD_INPUT_HANDLE, in);
+}
+
+}  // namespace
+
+void WantTextShown() { textWanted = true; }
+
 void PrintLine(const std::wstring& text, bool toStandardError) {
   HANDLE out = GetStdHandle(toStandardError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (!Usable(out) && textWanted) {
+    OpenConsole();
+    out = GetStdHandle(toStandardError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  }
+  if (!Usable(out)) return;
   DWORD mode, written;
   std::wstring line = text + L"\n";
   if (GetConsoleMode(out, &mode)) {
@@ -20,11 +51,7 @@ void PrintLine(const std::wstring& text, bool toStandardError) {
   fflush(stream);
 }
 
-bool HasOwnConsole() {
-  DWORD processes[2], mode;
-  return GetConsoleProcessList(processes, 2) == 1 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
-}
+bool HasOwnConsole() { return consoleOfItsOwn; }
 
 void WaitForEnter() {
   PrintLine(L"\nPress Enter to close.");

@@ -383,6 +383,8 @@ int wmain(int argc, wchar_t** argv) {
   // full of mods, or the current one.
   LimitDllSearchToSystemFolder();
   int status;
+  bool answers = AsksForHelp(argc, argv) || IsCheckCommand(argc, argv) || (argc >= 2 && wcscmp(argv[1], L"--set") == 0);
+  if (answers) WantTextShown();
   if (AsksForHelp(argc, argv)) {
     PrintLine(UsageText);
     status = 0;

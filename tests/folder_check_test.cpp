@@ -1743,3 +1743,70 @@ TEST(FolderCheckOf, AFolderDroppedOntoTheProgramInAnyLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text a console shows, read through a handle of a process attached to it.
+std::wstring ConsoleText(HANDLE out) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return L"";
+  std::wstring text(static_cast<size_t>(info.dwSize.X) * static_cast<size_t>(info.dwSize.Y), L' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(out, &text[0], static_cast<DWORD>(text.size()), {0, 0}, &read);
+  text.resize(read);
+  return text;
+}
+
+}  // namespace
+
+// A folder dropped onto the program in Explorer starts it with no console and no standard
+// handles: the window program opens a console of its own for the report, which stays until Enter.
+TEST(CheckFromExplorer, ADroppedFolderShowsItsReportUntilEnter) {
+  std::wstring game = FreshFolder(L"dropped");
+  MakeGoodGame(game);
+  std::wstring program = OwnFolder() + L"\\GlowmarkersPreview.exe", command = L"\"" + program + L"\" \"" + game + L"\"";
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process;
+  ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &start, &process));
+  // Its console, once the report stands in it.
+  std::wstring shown;
+  bool attached = false;
+  for (int i = 0; i < 1200 && shown.find(L"Press Enter to close.") == std::wstring::npos; ++i) {
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
+    FreeConsole();
+    attached = AttachConsole(process.dwProcessId) != 0;
+    if (attached) {
+      HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      shown = ConsoleText(out);
+      CloseHandle(out);
+    }
+    if (shown.find(L"Press Enter to close.") == std::wstring::npos) Sleep(50);
+  }
+  EXPECT_NE(shown.find(L"checking the game folder " + game), std::wstring::npos) << Utf8(shown);
+  EXPECT_NE(shown.find(L"Press Enter to close."), std::wstring::npos) << Utf8(shown);
+  // It waits for Enter, and ends on it.
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "it did not wait for Enter";
+  if (attached) {
+    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    INPUT_RECORD keys[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      keys[k].EventType = KEY_EVENT;
+      keys[k].Event.KeyEvent.bKeyDown = k == 0;
+      keys[k].Event.KeyEvent.wRepeatCount = 1;
+      keys[k].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+      keys[k].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(in, keys, 2, &written);
+    CloseHandle(in);
+    FreeConsole();
+  }
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << "Enter did not close it";
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+}

@@ -114,6 +114,18 @@ TEST(PreviewImage, ImportsOnlyKnownDllsAndDelayLoadsUser32) {
   EXPECT_NE(bytes.find("user32.dll"), std::string::npos) << "the delay-load import names user32.dll";
 }
 
+// A window program: a double click on Windows shows the window alone, with no console beside it.
+TEST(PreviewImage, IsAWindowProgram) {
+  std::string bytes = ReadWholeFile(OwnFolder() + L"\\GlowmarkersPreview.exe");
+  ASSERT_GT(bytes.size(), 0x200u);
+  uint32_t pe = 0;
+  memcpy(&pe, &bytes[0x3C], 4);
+  IMAGE_NT_HEADERS32 nt;
+  ASSERT_LE(pe + sizeof nt, bytes.size());
+  memcpy(&nt, &bytes[pe], sizeof nt);
+  EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+
 // What Windows shows on a file's Details tab, read back with the version API.
 std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* name) {
   void* value = nullptr;
