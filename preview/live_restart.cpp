@@ -46,13 +46,16 @@ static bool Maximized(HWND window) {
   return IsIconic(window) && GetWindowPlacement(window, &placement) && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
 }
 
-bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup) {
+UINT TakenOverMessage() { return RegisterWindowMessageW(L"GlowmarkersPreview.TakenOver"); }
+
+HANDLE StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup) {
   std::wstring program = OwnProgramPath();
-  if (program.empty()) return false;
-  wchar_t arguments[128];
-  _snwprintf(arguments, 128, L" --size %ux%u --at %ld,%ld%ls%ls", width, height, normal.x, normal.y,
-             Maximized(window) ? L" --maximized" : L"", keptBackup ? L" --kept-backup" : L"");
-  arguments[127] = L'\0';
+  if (program.empty()) return nullptr;
+  wchar_t arguments[160];
+  _snwprintf(arguments, 160, L" --size %ux%u --at %ld,%ld%ls%ls --after %lu", width, height, normal.x, normal.y,
+             Maximized(window) ? L" --maximized" : L"", keptBackup ? L" --kept-backup" : L"",
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+  arguments[159] = L'\0';
   std::wstring commandLine = L"\"" + program + L"\"" + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -62,9 +65,10 @@ bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool 
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process;
   if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-    return false;
+    return nullptr;
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // The player's keys go on to the fresh window: Windows lets it come to the front.
+  AllowSetForegroundWindow(process.dwProcessId);
   PrintLine(L"settings changed: a fresh preview shows them");
-  return true;
+  return process.hProcess;
 }

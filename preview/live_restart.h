@@ -1,6 +1,8 @@
 // The live preview follows its settings file: the plug-in reads Glowmarkers.ini once per
 // process, so a change to the file (saved and closed) is shown by a fresh preview process in
-// the same place and at the same size.
+// the same place and at the same size. The fresh one shows its window over the old one once it
+// has drawn its first frame, and only then does the old one close: at no moment is there no
+// picture.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +26,11 @@ bool SettingsChangedAndClosed(SettingsWatch* watch);
 void FollowNormalPlace(HWND window, POINT* normal);
 
 // Starts this program again with its window at normal (maximised if the window is, or comes
-// back so), the client size, and the same standard handles and folder; false when it cannot
-// be started.
+// back so), the client size, and the same standard handles and folder, to take window's place;
+// null when it cannot be started, else the fresh process (for the caller to close).
 // keptBackup: this window has kept Glowmarkers.ini.bak already, and the fresh one keeps no other.
-bool StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup);
+HANDLE StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup);
+
+// The message a fresh preview posts to the window whose place it has taken, once its own window
+// shows its first frame.
+UINT TakenOverMessage();

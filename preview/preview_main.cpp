@@ -56,6 +56,7 @@ struct Options {
   bool placed = false;  // --at: where the window stands, as a restarted preview asks
   GameWindowPlace place = {0, 0, false};
   bool keptBackup = false;  // --kept-backup: an earlier run of this window kept Glowmarkers.ini.bak
+  HWND after = nullptr;     // --after: the window whose place this one takes, once it has drawn
 };
 
 void Say(const std::wstring& line) { PrintLine(L"GlowmarkersPreview: " + line, true); }
@@ -112,6 +113,9 @@ int ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->place.maximized = true;
     } else if (arg == L"--kept-backup") {
       options->keptBackup = true;
+    } else if (arg == L"--after" && value != nullptr) {
+      options->after = reinterpret_cast<HWND>(static_cast<uintptr_t>(wcstoul(value, nullptr, 10)));
+      ++i;
     } else if (arg == L"--out" && value != nullptr) {
       options->out = value;
       ++i;
@@ -170,7 +174,9 @@ std::wstring NextPictureName(int* last) {
   }
 }
 
-int RunLive(GameDevice* game, LiveTuning* tuning) {
+// The live window. One that takes another's place (after) stays hidden until its first frame is
+// drawn, then shows itself and tells the other, which closes.
+int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
   DWORD start = GetTickCount();
   int lastPicture = 0;
   // The file the game reads and, under Program Files, the VirtualStore copy that may appear.
@@ -179,25 +185,42 @@ int RunLive(GameDevice* game, LiveTuning* tuning) {
   POINT normal = {0, 0};
   FollowNormalPlace(game->window, &normal);
   ShowTuning(game->window, *tuning);
+  const UINT takenOver = TakenOverMessage();
+  // Once a fresh preview is started: this one draws on until that one shows, or ends.
+  HANDLE successor = nullptr;
+  DWORD handedAt = 0;
   for (;;) {
     bool save = false;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == takenOver && successor != nullptr) {
+        CloseHandle(successor);
+        return 0;
+      }
       if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return 0;
       if (message.message == WM_KEYDOWN && message.wParam == VK_F12) save = true;
-      if (message.message == WM_KEYDOWN && TuneWithKey(game->window, message.wParam, tuning)) continue;
+      // The successor shows the settings: keys wait for it.
+      if (message.message == WM_KEYDOWN && (successor != nullptr || TuneWithKey(game->window, message.wParam, tuning))) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
     if (!IsWindow(game->window)) return 0;
     FollowNormalPlace(game->window, &normal);
     DWORD frameStart = GetTickCount();
+    if (successor != nullptr && (WaitForSingleObject(successor, 0) == WAIT_OBJECT_0 || frameStart - handedAt > 60000)) {
+      // It failed (and says why), or never showed.
+      CloseHandle(successor);
+      return 0;
+    }
     // A few looks a second: the new colours show within about a second of the save.
-    if (frameStart - looked >= 250) {
+    if (successor == nullptr && frameStart - looked >= 250) {
       looked = frameStart;
       bool changed = false;
       for (SettingsWatch& watch : watches) changed = SettingsChangedAndClosed(&watch) || changed;
-      if (changed && StartFreshPreview(game->window, game->width, game->height, normal, tuning->backupKept)) return 0;
+      if (changed) {
+        successor = StartFreshPreview(game->window, game->width, game->height, normal, tuning->backupKept);
+        handedAt = frameStart;
+      }
     }
     DrawPreviewFrame(game, frameStart - start + 1000);
     // Read before Present: a presented back buffer keeps nothing.
@@ -207,6 +230,15 @@ int RunLive(GameDevice* game, LiveTuning* tuning) {
         PrintLine(L"saved " + name);
       else
         Say(L"cannot write " + name);
+    }
+    if (after != nullptr && !IsWindowVisible(game->window)) {
+      // The first frame is drawn: the window shows it at once, in front, and the one it takes
+      // the place of may close.
+      ShowWindow(game->window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+      SetForegroundWindow(game->window);
+      game->device->Present(nullptr, nullptr, nullptr, nullptr);
+      PostMessageW(after, takenOver, 0, 0);
+      continue;
     }
     game->device->Present(nullptr, nullptr, nullptr, nullptr);
     // About 60 frames a second where the display does not pace presents itself.
@@ -252,7 +284,8 @@ int Preview(const Options& options) {
 
   PrepareGame();
   GameDevice game;
-  if (!CreateGameDevice(&game, options.width, options.height, options.out.empty(), false,
+  // A window that takes another's place shows once it has drawn.
+  if (!CreateGameDevice(&game, options.width, options.height, options.out.empty() && options.after == nullptr, false,
                         options.placed ? &options.place : nullptr))
     return Fail(options, 4, L"no Direct3D 9 device could be created");
   if (options.out.empty()) liveWindow = game.window;
@@ -268,14 +301,14 @@ int Preview(const Options& options) {
     PluginSettingsRecord read;
     ReadSettingsFile(settings.c_str(), &read);
     // Off, the live window stays: the game draws its own markers there, and E turns it on again.
-    if (!read.Enabled && options.out.empty()) return RunLive(&game, &tuning);
+    if (!read.Enabled && options.out.empty()) return RunLive(&game, &tuning, options.after, options.place.maximized);
     if (!read.Enabled)
       return Fail(options, 3, L"Glowmarkers is disabled (Enabled=0 in " + settings + L"): set Enabled=1 to preview it");
     return Fail(options, 3, L"Glowmarkers did not patch the game's draw routines: this copy of Glowmarkers.asi does not "
                             L"draw in the stand-in game (check the folder with GlowmarkersPreview.exe --check)");
   }
 
-  if (options.out.empty()) return RunLive(&game, &tuning);
+  if (options.out.empty()) return RunLive(&game, &tuning, options.after, options.place.maximized);
   if (options.frames == 0) return RenderToFile(options, &game, options.out, TickAt(options.time));
   for (int n = 0; n < options.frames; ++n) {
     double seconds = options.time + SweepSeconds * n / options.frames;

@@ -478,6 +478,61 @@ INSTANTIATE_TEST_SUITE_P(From, LiveRestart,
                                          Restart{"MaximizedThenMinimizedWindow", Shown::MaximizedThenMinimized}),
                          [](const testing::TestParamInfo<Restart>& param) { return std::string(param.param.name); });
 
+// The processes started by a live one (parent), while it lives: its pid is its own then, so a
+// process that names it as parent and started after it is its child.
+DWORD ChildWhileAlive(HANDLE parent, DWORD parentId) {
+  FILETIME parentCreated, parentEnded, kernel, user;
+  if (!GetProcessTimes(parent, &parentCreated, &parentEnded, &kernel, &user)) return 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32First(snapshot, &entry); more && found == 0; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId) continue;
+    HANDLE candidate = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (candidate == nullptr) continue;
+    FILETIME created, ended;
+    if (GetProcessTimes(candidate, &created, &ended, &kernel, &user) && Ticks(created) >= Ticks(parentCreated)) found = entry.th32ProcessID;
+    CloseHandle(candidate);
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+// A change restarts the window without a blink: the fresh window shows itself once it has drawn,
+// and the old one closes only then, so that at every moment one of them is shown.
+TEST(Preview, LiveRestartShowsAWindowAtEveryMoment) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  const std::string first = PictureName(folder, 1);
+  PressF12Until(window, first);
+  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); })) << "the window draws nothing";
+  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
+  DWORD freshId = 0;
+  int samples = 0, withNone = 0;
+  for (; samples < 60000 && WaitForSingleObject(live.process.hProcess, 0) == WAIT_TIMEOUT; ++samples) {
+    bool oldShown = IsWindow(window) && IsWindowVisible(window);
+    if (freshId == 0) freshId = ChildWhileAlive(live.process.hProcess, live.process.dwProcessId);
+    HWND fresh = freshId != 0 ? WindowOf(freshId) : nullptr;
+    bool freshShown = fresh != nullptr && IsWindowVisible(fresh);
+    if (!oldShown && !freshShown) ++withNone;
+    Sleep(2);
+  }
+  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 0), WAIT_OBJECT_0) << "the window did not restart";
+  EXPECT_NE(freshId, 0u) << "no fresh preview was seen";
+  EXPECT_EQ(withNone, 0) << "moments with no window shown, of " << samples;
+  LivePreview fresh;
+  HWND next = FreshWindowAfter(&live, &fresh);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(IsWindowVisible(next));
+  EXPECT_EQ(GetProcessId(fresh.process.hProcess), freshId);
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+}
+
 // An editor that writes the settings file in two steps, holding it open between them (sharing
 // reads, as editors do): the live window waits until the file is closed and restarts once, with
 // the whole file. A restart taken while the file was held would read a half file without the
