@@ -478,9 +478,9 @@ INSTANTIATE_TEST_SUITE_P(From, LiveRestart,
                                          Restart{"MaximizedThenMinimizedWindow", Shown::MaximizedThenMinimized}),
                          [](const testing::TestParamInfo<Restart>& param) { return std::string(param.param.name); });
 
-// The processes started by a live one (parent), while it lives: its pid is its own then, so a
-// process that names it as parent and started after it is its child.
-DWORD ChildWhileAlive(HANDLE parent, DWORD parentId) {
+// A process started by parent, which this test holds a handle of (so its pid is not given to
+// another): one that names it as parent and started after it.
+DWORD ChildStartedBy(HANDLE parent, DWORD parentId) {
   FILETIME parentCreated, parentEnded, kernel, user;
   if (!GetProcessTimes(parent, &parentCreated, &parentEnded, &kernel, &user)) return 0;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -511,14 +511,17 @@ TEST(Preview, LiveRestartShowsAWindowAtEveryMoment) {
   PressF12Until(window, first);
   ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); })) << "the window draws nothing";
   ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
+  // Until the old window has ended and the fresh one shows.
   DWORD freshId = 0;
   int samples = 0, withNone = 0;
-  for (; samples < 60000 && WaitForSingleObject(live.process.hProcess, 0) == WAIT_TIMEOUT; ++samples) {
-    bool oldShown = IsWindow(window) && IsWindowVisible(window);
-    if (freshId == 0) freshId = ChildWhileAlive(live.process.hProcess, live.process.dwProcessId);
+  for (bool done = false; samples < 60000 && !done; ++samples) {
+    bool oldEnded = WaitForSingleObject(live.process.hProcess, 0) == WAIT_OBJECT_0;
+    bool oldShown = !oldEnded && IsWindow(window) && IsWindowVisible(window);
+    if (freshId == 0) freshId = ChildStartedBy(live.process.hProcess, live.process.dwProcessId);
     HWND fresh = freshId != 0 ? WindowOf(freshId) : nullptr;
     bool freshShown = fresh != nullptr && IsWindowVisible(fresh);
     if (!oldShown && !freshShown) ++withNone;
+    done = oldEnded && freshShown;
     Sleep(2);
   }
   EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 0), WAIT_OBJECT_0) << "the window did not restart";
