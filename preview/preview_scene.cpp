@@ -1,5 +1,6 @@
 #include "preview/preview_scene.h"
 
+#include <cmath>
 #include <vector>
 
 #include "standin/game_image.h"
@@ -81,6 +82,29 @@ Record LiveRecord(const SceneMarker& m) {
   return record;
 }
 
+// What the game itself draws where Glowmarkers does not: a plain see-through cylinder in the
+// record's own colour, with no glow and no motion (a checkpoint as wide as its size, a 3D
+// marker half as wide), so that the player sees the difference Glowmarkers makes.
+void DrawGamesOwnMarker(IDirect3DDevice9* device, const SceneMarker& m) {
+  const int Sides = 24;
+  const float radius = m.checkpoint ? m.size : m.size * 0.5f, height = m.checkpoint ? 2.0f : 1.5f;
+  const uint32_t color = static_cast<uint32_t>(m.a / 2) << 24 | static_cast<uint32_t>(m.r) << 16 | static_cast<uint32_t>(m.g) << 8 | m.b;
+  GroundVertex wall[2 * (Sides + 1)];
+  for (int i = 0; i <= Sides; ++i) {
+    float angle = 6.2831853f * static_cast<float>(i) / Sides;
+    float x = m.x + radius * std::cos(angle), y = m.y + radius * std::sin(angle);
+    wall[2 * i] = {x, y, 0.02f, color};
+    wall[2 * i + 1] = {x, y, height, color};
+  }
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2 * Sides, wall, sizeof(GroundVertex));
+  device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+}
+
 }  // namespace
 
 void SetPreviewCamera(GameDevice* game) {
@@ -106,7 +130,10 @@ int DrawPreviewFrame(GameDevice* game, uint32_t tickMilliseconds) {
       Game3dMarker record = LiveRecord<Game3dMarker>(m);
       result = CallGameMarkerRoutine(&record);
     }
-    if (result != 1) ++undrawn;
+    if (result != 1) {
+      ++undrawn;
+      DrawGamesOwnMarker(device, m);
+    }
   }
   device->EndScene();
   return undrawn;

@@ -9,5 +9,6 @@
 void SetPreviewCamera(GameDevice* game);
 
 // Draws one frame at the plug-in clock `tickMilliseconds`. Returns how many marker records the
-// game's routines handed back undrawn (0 when the plug-in drew every one).
+// game's routines handed back undrawn (0 when the plug-in drew every one); the scene draws those
+// as the game would, plain.
 int DrawPreviewFrame(GameDevice* game, uint32_t tickMilliseconds);

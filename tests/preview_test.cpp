@@ -686,10 +686,13 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   EXPECT_NE(TitleOf(next).find(L"Glowmarkers preview - off: the game draws its own markers here - Enabled=0,"),
             std::wstring::npos)
       << Utf8(TitleOf(next));
-  // Off, it stays open and draws the scene without Glowmarkers' markers.
+  // Off, it stays open and draws the scene as the game would: its own plain markers, in the
+  // records' colours (the yellow one in front among them).
   std::string offPicture = PictureName(folder, 1);
   PressF12Until(next, offPicture);
   ASSERT_TRUE(WaitUntil(next, [&](HWND) { return !ReadWholeFile(offPicture).empty(); })) << "the window off does not draw";
+  auto yellow = [](int r, int g, int b) { return r > 90 && g > 60 && b < 40 && r > b + 60; };
+  EXPECT_GT(CountPixels(Load(offPicture), yellow), 30) << "no marker of the game's own shows";
   EXPECT_EQ(WaitForSingleObject(fourth.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   next = PressAndFollow(next, 'E', &fourth, &fifth);
   ASSERT_NE(next, nullptr) << "no fresh window after E again";
@@ -702,7 +705,16 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   ASSERT_TRUE(WaitUntil(next, [&](HWND) { return !ReadWholeFile(onPicture).empty(); }));
   PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(fifth.process.hProcess, 30000), WAIT_OBJECT_0);
-  EXPECT_GT(BrightPixels(Load(onPicture)), BrightPixels(Load(offPicture)) + 500) << "Glowmarkers draws again";
+  // Glowmarkers' markers in place of the plain ones: the pictures differ wide and far.
+  Image on = Load(onPicture), off = Load(offPicture);
+  ASSERT_EQ(on.rgb.size(), off.rgb.size());
+  int differing = 0;
+  for (size_t i = 0; i + 2 < on.rgb.size(); i += 3) {
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c) d += std::abs(static_cast<int>(static_cast<unsigned char>(on.rgb[i + c])) - static_cast<unsigned char>(off.rgb[i + c]));
+    differing += d > 60;
+  }
+  EXPECT_GT(differing, 2000) << "Glowmarkers draws again";
   // The first change kept the file as it was; the later ones kept no other.
   EXPECT_EQ(ReadWholeFile(ini + ".bak"), original);
   // Only these lines changed, each on the line the plug-in reads.
