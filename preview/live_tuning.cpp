@@ -6,6 +6,7 @@
 
 #include "check/console_text.h"
 #include "preview/colour_dialog.h"
+#include "preview/preview_scene.h"
 #include "plugin/settings.h"
 #include "preview/settings_writer.h"
 
@@ -37,13 +38,47 @@ void Toggle(HWND window, LiveTuning* tuning, const wchar_t* key, bool now) {
   Save(window, tuning, {{key, now ? 0 : 1}});
 }
 
+// The dialog's red, green and blue fields.
+const int RedField = 706, GreenField = 707, BlueField = 708;
+// The live window's tuning, while its colour dialog is open (one at a time).
+LiveTuning* picking = nullptr;
+const UINT_PTR FrameTimer = 1;
+
+// The dialog's hook: while it is open the scene goes on, about 60 frames a second, showing the
+// colour its fields hold (before OK; the scene takes it back on Cancel).
+UINT_PTR CALLBACK ColourHook(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    SetTimer(dialog, FrameTimer, 16, nullptr);
+  } else if (message == WM_TIMER && picking != nullptr) {
+    PluginSettingsRecord values = ValuesTheGameReads(*picking);
+    BOOL read[3] = {};
+    UINT r = GetDlgItemInt(dialog, RedField, &read[0], FALSE), g = GetDlgItemInt(dialog, GreenField, &read[1], FALSE),
+         b = GetDlgItemInt(dialog, BlueField, &read[2], FALSE);
+    bool whole = read[0] && read[1] && read[2] && r <= 255 && g <= 255 && b <= 255;
+    // The colour only shows where the override is on.
+    ShowPickedColour(whole && values.OverrideRedColor, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+    if (picking->drawFrame != nullptr) picking->drawFrame(picking->frameContext);
+  } else if (message == WM_DESTROY) {
+    KillTimer(dialog, FrameTimer);
+  }
+  return 0;
+}
+
 // Windows' colour dialog, from the system folder as every DLL the preview loads, set to the colour
-// the game reads.
+// the game reads. Once it closes, the keys go to the window again at once.
 void PickColour(HWND window, LiveTuning* tuning) {
   PluginSettingsRecord values = ValuesTheGameReads(*tuning);
   static COLORREF custom[16];
   CHOOSECOLORW choose = ColourDialogAt(window, values.ColorR, values.ColorG, values.ColorB, custom);
-  if (!ChooseColorW(&choose)) return;
+  choose.Flags |= CC_ENABLEHOOK;
+  choose.lpfnHook = ColourHook;
+  picking = tuning;
+  BOOL chosen = ChooseColorW(&choose);
+  picking = nullptr;
+  ShowPickedColour(false, 0, 0, 0);
+  SetForegroundWindow(window);
+  SetFocus(window);
+  if (!chosen) return;
   Save(window, tuning,
        {{L"ColorR", GetRValue(choose.rgbResult)}, {L"ColorG", GetGValue(choose.rgbResult)}, {L"ColorB", GetBValue(choose.rgbResult)}});
 }

@@ -3,7 +3,8 @@
 // values and where they are saved.
 //
 //   E  Enabled          A  ShowRaceArrow      R  OverrideRedColor
-//   C  the colour (Windows' colour dialog)    F1 the keys
+//   C  the colour (Windows' colour dialog: the markers show the colour being picked, and it is
+//      saved on OK)                          F1 the keys
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,9 @@
 struct LiveTuning {
   GameSettingsFile file;
   bool backupKept;  // this run of the preview (restarts included) has kept Glowmarkers.ini.bak
+  // Draws and shows one frame of the window: the colour dialog keeps the scene moving with it.
+  void (*drawFrame)(void* context) = nullptr;
+  void* frameContext = nullptr;
 };
 
 // The title: the values the game reads, where changes are saved, and what went wrong last.

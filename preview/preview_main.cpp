@@ -174,14 +174,48 @@ std::wstring NextPictureName(int* last) {
   }
 }
 
+// One frame of the live window: drawn, saved as a picture when F12 asked for one, and shown.
+struct LiveFrame {
+  GameDevice* game;
+  DWORD start;
+  int lastPicture;
+};
+
+// F12, in whatever loop the window's messages are taken (its own, or a dialog's).
+bool pictureAsked = false;
+WNDPROC gameWindowProc = nullptr;
+
+LRESULT CALLBACK LiveWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_F12) pictureAsked = true;
+  return CallWindowProcA(gameWindowProc, window, message, wParam, lParam);
+}
+
+void DrawLiveFrame(LiveFrame* frame) {
+  DrawPreviewFrame(frame->game, GetTickCount() - frame->start + 1000);
+  // Read before Present: a presented back buffer keeps nothing.
+  if (pictureAsked) {
+    pictureAsked = false;
+    std::wstring name = NextPictureName(&frame->lastPicture);
+    if (WritePng(name, frame->game->width, frame->game->height, ReadBackPixels(*frame->game)))
+      PrintLine(L"saved " + name);
+    else
+      Say(L"cannot write " + name);
+  }
+  frame->game->device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void DrawLiveFrameOf(void* frame) { DrawLiveFrame(static_cast<LiveFrame*>(frame)); }
+
 // The live window. One that takes another's place (after) stays hidden until its first frame is
 // drawn, then shows itself and tells the other, which closes.
 int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
-  DWORD start = GetTickCount();
-  int lastPicture = 0;
+  LiveFrame frame = {game, GetTickCount(), 0};
+  gameWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(game->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LiveWindowProc)));
+  tuning->drawFrame = DrawLiveFrameOf;
+  tuning->frameContext = &frame;
   // The file the game reads and, under Program Files, the VirtualStore copy that may appear.
   SettingsWatch watches[2] = {WatchSettings(tuning->file.reads), WatchSettings(tuning->file.writes)};
-  DWORD looked = start;
+  DWORD looked = frame.start;
   POINT normal = {0, 0};
   FollowNormalPlace(game->window, &normal);
   ShowTuning(game->window, *tuning);
@@ -190,7 +224,6 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
   HANDLE successor = nullptr;
   DWORD handedAt = 0;
   for (;;) {
-    bool save = false;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == takenOver && successor != nullptr) {
@@ -198,7 +231,6 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
         return 0;
       }
       if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return 0;
-      if (message.message == WM_KEYDOWN && message.wParam == VK_F12) save = true;
       // The successor shows the settings: keys wait for it.
       if (message.message == WM_KEYDOWN && (successor != nullptr || TuneWithKey(game->window, message.wParam, tuning))) continue;
       TranslateMessage(&message);
@@ -222,25 +254,17 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
         handedAt = frameStart;
       }
     }
-    DrawPreviewFrame(game, frameStart - start + 1000);
-    // Read before Present: a presented back buffer keeps nothing.
-    if (save) {
-      std::wstring name = NextPictureName(&lastPicture);
-      if (WritePng(name, game->width, game->height, ReadBackPixels(*game)))
-        PrintLine(L"saved " + name);
-      else
-        Say(L"cannot write " + name);
-    }
     if (after != nullptr && !IsWindowVisible(game->window)) {
-      // The first frame is drawn: the window shows it at once, in front, and the one it takes
-      // the place of may close.
+      // The first frame is drawn into the back buffer, the window shows, in front, and the
+      // frame with it; then the one it takes the place of may close.
+      DrawPreviewFrame(game, GetTickCount() - frame.start + 1000);
       ShowWindow(game->window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
       SetForegroundWindow(game->window);
       game->device->Present(nullptr, nullptr, nullptr, nullptr);
       PostMessageW(after, takenOver, 0, 0);
       continue;
     }
-    game->device->Present(nullptr, nullptr, nullptr, nullptr);
+    DrawLiveFrame(&frame);
     // About 60 frames a second where the display does not pace presents itself.
     DWORD spent = GetTickCount() - frameStart;
     if (spent < 16) Sleep(16 - spent);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "render/marker_look.h"
 #include "standin/game_image.h"
 #include "standin/stand_in_game.h"
 
@@ -67,9 +68,24 @@ const SceneMarker Markers[] = {
 const int RaceCheckpoint = 4;
 const int NextCheckpoint = 7;
 
-// Both records carry the fields the scene sets under the same names.
+// The colour being picked, while it is.
+struct PickedColour {
+  bool picking;
+  uint8_t r, g, b;
+};
+PickedColour picked = {false, 0, 0, 0};
+
+// Both records carry the fields the scene sets under the same names. A marker that takes the
+// override colour is handed over in the colour being picked: the plug-in draws it so, as it will
+// draw the override once that is saved (a picked colour that itself counts as red would be
+// overridden again, and is not handed over).
 template <typename Record>
-Record LiveRecord(const SceneMarker& m) {
+Record LiveRecord(SceneMarker m) {
+  if (picked.picking && TakesTheOverrideColour(m.r, m.g, m.b) && !TakesTheOverrideColour(picked.r, picked.g, picked.b)) {
+    m.r = picked.r;
+    m.g = picked.g;
+    m.b = picked.b;
+  }
   Record record = {};
   record.type = m.type;
   record.isUsed = 1;
@@ -106,6 +122,8 @@ void DrawGamesOwnMarker(IDirect3DDevice9* device, const SceneMarker& m) {
 }
 
 }  // namespace
+
+void ShowPickedColour(bool picking, uint8_t red, uint8_t green, uint8_t blue) { picked = {picking, red, green, blue}; }
 
 void SetPreviewCamera(GameDevice* game) {
   SetGameCamera(game, GameVector{-4.0f, -15.0f, 8.5f}, GameVector{13.0f, 7.0f, 2.5f}, 1.0f);

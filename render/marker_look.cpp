@@ -4,13 +4,15 @@
 
 static const float Pi = 3.14159265f;  // 0x40490FDB
 
-// Red and near-black markers take the configured colour while the override is on.
-static LookColor BodyColor(const MarkerDrawRequest& request, const PluginSettingsRecord& settings) {
-  uint8_t r = request.red, g = request.green, b = request.blue;
+bool TakesTheOverrideColour(uint8_t r, uint8_t g, uint8_t b) {
   bool redLike = r > 140 && g < 80 && b < 80;
   bool nearBlack = r <= 20 && g <= 20 && b <= 20;
-  if (settings.OverrideRedColor && (redLike || nearBlack))
-    return LookColor{settings.ColorR, settings.ColorG, settings.ColorB};
+  return redLike || nearBlack;
+}
+
+static LookColor BodyColor(const MarkerDrawRequest& request, const PluginSettingsRecord& settings) {
+  uint8_t r = request.red, g = request.green, b = request.blue;
+  if (settings.OverrideRedColor && TakesTheOverrideColour(r, g, b)) return LookColor{settings.ColorR, settings.ColorG, settings.ColorB};
   return LookColor{r, g, b};
 }
 

@@ -27,6 +27,10 @@ struct MarkerLook {
   float sweepFade;     // brightness of the sweep ring, 0 at both ends
 };
 
+// Red and near-black markers (mission markers, for one) take the configured colour while the
+// override is on.
+bool TakesTheOverrideColour(uint8_t red, uint8_t green, uint8_t blue);
+
 MarkerLook ComputeMarkerLook(const MarkerDrawRequest& request, const PluginSettingsRecord& settings,
                              uint32_t tickMilliseconds);
 

@@ -772,6 +772,54 @@ TEST(Preview, LiveWindowPicksTheColourInWindowsColourDialog) {
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
 }
 
+// While the colour dialog is open the scene goes on and the red markers show the colour in its
+// fields, before OK; Cancel saves nothing, and the window has the keys again at once.
+TEST(Preview, LiveWindowShowsTheColourWhileItIsPicked) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  std::string ini = folder + "\\Glowmarkers.ini";
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
+  const std::string before = PictureName(folder, 1), picking = PictureName(folder, 2);
+  PressF12Until(window, before);
+  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(before).empty(); }));
+  const std::string saved = ReadWholeFile(ini);
+  const int red = 706, green = 707, blue = 708;
+  HWND dialog = nullptr;
+  for (int i = 0; i < 600 && dialog == nullptr; ++i) {
+    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, 'C', 0);
+    Sleep(50);
+    dialog = WindowOf(live.process.dwProcessId, "#32770");
+    if (dialog != nullptr && ControlText(dialog, blue).empty()) dialog = nullptr;
+  }
+  ASSERT_NE(dialog, nullptr) << "no colour dialog";
+  SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
+  SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  // A picture taken while the dialog is open: the scene draws on, in the colour being picked.
+  PressF12Until(window, picking);
+  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(picking).empty(); })) << "the scene stood still while the dialog was open";
+  EXPECT_GT(GreenPixels(Load(picking)), GreenPixels(Load(before)) + kGreenOfTheRedMarkers)
+      << "the markers do not show the colour being picked (before " << GreenPixels(Load(before)) << ")";
+  EXPECT_EQ(ReadWholeFile(ini), saved) << "something was saved before OK";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return WindowOf(live.process.dwProcessId, "#32770") == nullptr; })) << "the dialog stays";
+  // Cancelled: nothing saved, no restart; the next key works at once. (Which window has the
+  // keyboard cannot be told here: tests side by side share one desktop.)
+  Sleep(600);
+  EXPECT_EQ(ReadWholeFile(ini), saved);
+  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the window restarted";
+  LivePreview fresh;
+  HWND next = PressAndFollow(window, 'A', &live, &fresh);
+  ASSERT_NE(next, nullptr) << "no fresh window after A";
+  EXPECT_FALSE(ValuesIn(ini).ShowRaceArrow);
+  EXPECT_EQ(ValuesIn(ini).ColorG, 92) << "the cancelled colour was saved";
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+}
+
 std::wstring EnvironmentValue(const wchar_t* name) {
   wchar_t value[MAX_PATH] = {};
   GetEnvironmentVariableW(name, value, MAX_PATH);
