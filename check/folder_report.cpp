@@ -1,5 +1,7 @@
 #include "check/folder_report.h"
 
+#include "check/module_file.h"
+
 #include <algorithm>
 
 #include "check/console_text.h"
@@ -57,6 +59,19 @@ std::wstring List(const std::vector<std::wstring>& names) {
   std::wstring list;
   for (const std::wstring& name : names) list += (list.empty() ? L"" : L", ") + name;
   return list;
+}
+
+std::wstring WhatTheFileIs(const ModuleFile& module) {
+  switch (module.kind) {
+    case ModuleKind::Empty: return L"0 bytes, no DLL at all";
+    case ModuleKind::NotWindows: return L"no Windows DLL at all (a web page or a text saved under the name?)";
+    case ModuleKind::CutShort: return L"cut short (" + std::to_wstring(module.size) + L" bytes): a download that did not finish";
+    case ModuleKind::OtherProcessor: return L"a 64-bit DLL, which the 32-bit game cannot load";
+    case ModuleKind::Other: return L"a Windows program, but no DLL";
+    case ModuleKind::Unreadable: return L"cannot be read";
+    case ModuleKind::Dll32: break;
+  }
+  return L"a 32-bit DLL";
 }
 
 std::wstring Where(const SettingSource& source) {

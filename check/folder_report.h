@@ -3,6 +3,8 @@
 // what was found, and the words of its lines: ok, note, and PROBLEM with what to do.
 #pragma once
 
+#include "check/module_file.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -81,6 +83,8 @@ bool IsFolder(const std::wstring& path);
 std::wstring List(const std::vector<std::wstring>& names);
 // A setting's file and line, as the report names them.
 std::wstring Where(const SettingSource& source);
+// What a DLL or .asi file is when it is no 32-bit DLL, in a player's words: "0 bytes, no DLL at all".
+std::wstring WhatTheFileIs(const ModuleFile& module);
 // The folder part of a path below the game folder, with its backslash ("" for the game folder).
 std::wstring FolderOf(const std::wstring& relative);
 // A path as the report names it: below the game folder, relative to it.

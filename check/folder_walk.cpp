@@ -93,16 +93,8 @@ bool LookAtFile(Report* report, const std::wstring& path, const std::wstring& fi
     return true;
   }
   if (Lower(FileName(file)).find(L"glowmarkers") == std::wstring::npos) return true;  // another plug-in
-  std::wstring what;
-  switch (module.kind) {
-    case ModuleKind::Empty: what = L"0 bytes: a download that did not finish"; break;
-    case ModuleKind::NotWindows: what = L"no Windows DLL at all (a web page or a text saved under the name?)"; break;
-    case ModuleKind::CutShort: what = L"cut short: a download that did not finish"; break;
-    case ModuleKind::Other: what = L"a Windows program, but not a 32-bit DLL"; break;
-    case ModuleKind::OtherProcessor: what = L"a 64-bit DLL, which the 32-bit game cannot load"; break;
-    case ModuleKind::Unreadable: what = L"cannot be read"; break;
-    case ModuleKind::Dll32: what = L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"; break;
-  }
+  std::wstring what = module.kind == ModuleKind::Dll32 ? L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"
+                                                     : WhatTheFileIs(module);
   if (++report->notPlugins <= MostNotPluginsNamed) report->notPluginFiles.push_back({file, what, module.kind == ModuleKind::NotWindows || module.kind == ModuleKind::CutShort ||
                                                                                           module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor});
   return true;

@@ -58,19 +58,6 @@ void CheckExecutable(Report* report) {
 namespace {
 
 // What a DLL that cannot be loaded is, in a player's words.
-std::wstring WhyItCannotLoad(const ModuleFile& module) {
-  switch (module.kind) {
-    case ModuleKind::Empty: return L"0 bytes, no DLL at all";
-    case ModuleKind::NotWindows: return L"no Windows DLL at all (a web page or a text saved under the name?)";
-    case ModuleKind::CutShort: return L"cut short (" + std::to_wstring(module.size) + L" bytes): a download that did not finish";
-    case ModuleKind::OtherProcessor: return L"a 64-bit DLL, which the 32-bit game cannot load";
-    case ModuleKind::Other: return L"a Windows program, but no DLL";
-    case ModuleKind::Unreadable: return L"cannot be read";
-    case ModuleKind::Dll32: break;
-  }
-  return L"";
-}
-
 // The loader name to advise: dinput8.dll when the game loads it, else the first it loads.
 std::wstring AdvisedLoaderName(const std::vector<std::string>& loads) {
   std::vector<std::wstring> names = NamesTheGameLoads(loads);
@@ -87,7 +74,7 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
   bool loaded = GameLoads(report->gameLoads, name);
   bool vorbis = wcscmp(name, L"vorbisFile.dll") == 0;
   if (module.kind != ModuleKind::Dll32) {
-    std::wstring what = WhyItCannotLoad(module);
+    std::wstring what = WhatTheFileIs(module);
     std::wstring todo = module.kind == ModuleKind::OtherProcessor ? L"get the 32-bit (Win32, x86) download of the loader"
                         : vorbis ? L"restore vorbisFile.dll from the game's files, or install the .asi loader again"
                                  : L"download it again, or delete " + std::wstring(name);
@@ -128,7 +115,7 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
     ModuleFile hooked = ReadModuleFile(game + L"\\vorbisHooked.dll");
     if (hooked.kind != ModuleKind::Dll32) {
       Finding(report, L"vorbisHooked.dll",
-              WhyItCannotLoad(hooked) + L". The classic .asi loader in vorbisFile.dll loads this file, the game's own "
+              WhatTheFileIs(hooked) + L". The classic .asi loader in vorbisFile.dll loads this file, the game's own "
                                         L"vorbisFile.dll, before anything else; as it cannot, the loader loads no plug-in "
                                         L"and the game's audio calls go nowhere",
               L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or "
@@ -154,9 +141,7 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
                (vorbis && vorbisHooked ? L", with the game's own file kept as vorbisHooked.dll" : L""));
   if ((loader.kind == LoaderKind::Ultimate || loader.kind == LoaderKind::UltimateOlder) && loader.settings.fromScriptsOnly)
     Note(name, L"loads plug-ins from scripts\\ and plugins\\ only, not from the game folder (LoadFromScriptsOnly=1 in " +
-                   loader.settings.fromScriptsOnlySource.file +
-                   (loader.settings.fromScriptsOnlySource.line > 0 ? L", line " + std::to_wstring(loader.settings.fromScriptsOnlySource.line) : L"") +
-                   L")");
+                   Where(loader.settings.fromScriptsOnlySource) + L")");
   report->loaders.push_back(loader);
 }
 

@@ -26,7 +26,7 @@ DrawsNothing WhyALoadedCopyDrawsNothing(const Report& report, const RunningGame&
   if (!lint.settings.Enabled) {
     for (const SettingsFinding& f : lint.findings)
       if (f.kind == SettingsFindingKind::Off && f.line > 0) {
-        std::wstring where = settings + L", line " + std::to_wstring(f.line);
+        std::wstring where = Where({settings, f.line});
         return {L"Enabled=0 in " + where + (changed ? L" (changed since the game started)" : L""),
                 L"set Enabled=1 in " + where + L", then restart the game", where};
       }

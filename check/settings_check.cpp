@@ -112,7 +112,7 @@ void ReportSettings(Report* report, const std::wstring& file, const std::wstring
   else
     Note(file, takes);
   for (const SettingsFinding& f : lint.findings) {
-    std::wstring where = file + (f.line > 0 ? L", line " + std::to_wstring(f.line) : L"");
+    std::wstring where = Where({file, f.line});
     if (f.note)
       Note(where, f.what);
     else if (f.kind == SettingsFindingKind::Off && report->severalCopies)
