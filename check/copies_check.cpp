@@ -197,7 +197,7 @@ std::vector<Copy> CheckCopies(Report* report) {
   // Still in the zip the release comes in: a loader loads files, not what a zip holds.
   std::vector<std::wstring> zips;
   if (copies.empty() && found.empty())
-    for (const wchar_t* sub : {L"", L"scripts", L"plugins"}) {
+    for (const wchar_t* sub : PluginFolders) {
       std::wstring folder = *sub ? report->folder + L"\\" + sub : report->folder;
       for (const std::wstring& zip : ZipsOfGlowmarkers(folder))
         zips.push_back(*sub ? std::wstring(sub) + L"\\" + zip : zip);

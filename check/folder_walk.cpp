@@ -123,7 +123,9 @@ std::wstring AsTheFolderSpellsIt(const std::wstring& folder, const std::wstring&
 // a copy far below them is named with its place.
 bool SearchedTree(const Report& report, const std::wstring& name) {
   std::wstring lower = Lower(name);
-  if (lower == L"scripts" || lower == L"plugins" || lower == L"update") return true;
+  for (const wchar_t* folder : PluginFolders)
+    if (*folder && lower == folder) return true;
+  if (lower == L"update") return true;
   for (const FoundLoader& loader : report.loaders)
     if (!loader.settings.updateFolder.empty() && lower == loader.settings.updateFolder.substr(0, loader.settings.updateFolder.find(L'\\')))
       return true;

@@ -10,6 +10,8 @@
 #include "check/settings_lines.h"
 #include "check/settings_lint.h"
 
+const wchar_t* const PluginFolders[3] = {L"", L"scripts", L"plugins"};
+
 const wchar_t* const LoaderNames[] = {
     L"vorbisFile.dll", L"dinput8.dll",  L"d3d8.dll",      L"d3d9.dll",      L"d3d10.dll",     L"d3d11.dll",
     L"d3d12.dll",      L"dxgi.dll",     L"ddraw.dll",     L"dinput.dll",    L"dsound.dll",    L"msacm32.dll",

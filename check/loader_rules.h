@@ -41,6 +41,10 @@ enum class LoaderKind { Other, Classic, Ultimate, UltimateOlder };
 bool IsLoader(const ModuleFile& module);
 LoaderKind KindOf(const ModuleFile& module);
 
+// The folders where plug-ins are put, relative to the game folder, the game folder first: the
+// ones every newer loader searches ("" is the game folder itself).
+extern const wchar_t* const PluginFolders[3];
+
 // The names under which loaders stand in a game folder.
 extern const wchar_t* const LoaderNames[];
 extern const int LoaderNameCount;

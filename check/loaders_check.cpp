@@ -244,8 +244,8 @@ void CheckLoader(Report* report) {
   bool causeNamed = report->findings > before;
   // A loader in a folder of plug-ins: the game loads DLLs from its own folder only.
   std::vector<std::wstring> misplaced;
-  for (const wchar_t* folder : {L"scripts", L"plugins"})
-    for (int i = 0; i < LoaderNameCount; ++i) {
+  for (const wchar_t* folder : PluginFolders)
+    for (int i = 0; *folder && i < LoaderNameCount; ++i) {
       std::wstring file = std::wstring(folder) + L"\\" + LoaderNames[i];
       if (IsFile(game + L"\\" + file) && IsLoader(ReadModuleFile(game + L"\\" + file))) misplaced.push_back(file);
     }

@@ -136,7 +136,8 @@ void CheckMisnamedSettings(Report* report, const std::vector<Copy>& copies, cons
   const Misnamed names[] = {{L"Glowmarkers.ini.txt", L" (Windows hides the .txt at the end of the name)"},
                             {L"Glowmarkers.ini.ini", L" (Windows hides the second .ini at the end of the name)"},
                             {L"Glowmarkers.txt", L", not a text file of another name"}};
-  std::vector<std::wstring> folders = {L"", L"scripts\\", L"plugins\\"};
+  std::vector<std::wstring> folders;
+  for (const wchar_t* folder : PluginFolders) folders.push_back(*folder ? std::wstring(folder) + L"\\" : L"");
   for (const Copy& copy : copies)
     if (std::find(folders.begin(), folders.end(), Lower(FolderOf(copy.relative))) == folders.end())
       folders.push_back(Lower(FolderOf(copy.relative)));
@@ -171,8 +172,9 @@ void CheckStraySettings(Report* report, const std::vector<Copy>& copies) {
   std::wstring read;
   for (const Copy& copy : copies) read += (read.empty() ? L"" : L", ") + FolderOf(copy.relative) + L"Glowmarkers.ini";
   CheckMisnamedSettings(report, copies, read);
-  for (const wchar_t* folder : {L"", L"scripts\\", L"plugins\\"}) {
-    std::wstring file = std::wstring(folder) + L"Glowmarkers.ini";
+  for (const wchar_t* plugins : PluginFolders) {
+    std::wstring folder = *plugins ? std::wstring(plugins) + L"\\" : L"";
+    std::wstring file = folder + L"Glowmarkers.ini";
     if (!IsFile(report->folder + L"\\" + file)) continue;
     bool beside = false;
     for (const Copy& copy : copies) beside = beside || Lower(FolderOf(copy.relative)) == Lower(folder);
