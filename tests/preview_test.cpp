@@ -282,6 +282,17 @@ void PressF12Until(HWND window, const std::string& saved) {
   }
 }
 
+// F12 until the window has begun to save a picture, then until the picture is written; false
+// when it never is (the window draws nothing, or is gone).
+bool TakePicture(HWND window, const std::string& picture) {
+  PressF12Until(window, picture);
+  for (int i = 0; i < 600 && IsWindow(window); ++i) {
+    if (!ReadWholeFile(picture).empty()) return true;
+    Sleep(50);
+  }
+  return !ReadWholeFile(picture).empty();
+}
+
 // F12 until the window has saved its first picture, then Esc; the picture is whole once the
 // process has ended, since the preview ends only after the save it began.
 void SaveOnePictureAndQuit(HWND window, const std::string& saved, HANDLE process) {
@@ -421,8 +432,7 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
   RECT before;
   GetWindowRect(window, &before);
   const std::string first = PictureName(folder, 1);
-  PressF12Until(window, first);
-  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); }));
+  ASSERT_TRUE(TakePicture(window, first));
   if (r.shown == Shown::Minimized) {
     ShowWindowAsync(window, SW_MINIMIZE);
     ASSERT_TRUE(WaitUntil(window, [](HWND w) { return IsIconic(w) != 0; })) << "the window was not minimised";
@@ -508,8 +518,7 @@ TEST(Preview, LiveRestartShowsAWindowAtEveryMoment) {
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
   const std::string first = PictureName(folder, 1);
-  PressF12Until(window, first);
-  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); })) << "the window draws nothing";
+  ASSERT_TRUE(TakePicture(window, first)) << "the window draws nothing";
   ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
   // Until the old window has ended and the fresh one shows.
   DWORD freshId = 0;
@@ -547,8 +556,7 @@ TEST(Preview, LiveRestartWaitsUntilTheEditorHasFinishedWriting) {
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
   const std::string first = PictureName(folder, 1);
-  PressF12Until(window, first);
-  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(first).empty(); }));
+  ASSERT_TRUE(TakePicture(window, first));
 
   HANDLE editor = CreateFileA((folder + "\\Glowmarkers.ini").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -572,8 +580,7 @@ TEST(Preview, LiveRestartWaitsUntilTheEditorHasFinishedWriting) {
   int taken = 1;
   while (GetFileAttributesA(PictureName(folder, taken + 1).c_str()) != INVALID_FILE_ATTRIBUTES) ++taken;
   const std::string second = PictureName(folder, taken + 1);
-  PressF12Until(freshWindow, second);
-  ASSERT_TRUE(WaitUntil(freshWindow, [&](HWND) { return !ReadWholeFile(second).empty(); }));
+  ASSERT_TRUE(TakePicture(freshWindow, second));
   // It drew, so it has looked at the file it started with several times: once is all.
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT)) << "a second restart";
   PostMessageA(freshWindow, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -689,8 +696,7 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   // Off, it stays open and draws the scene as the game would: its own plain markers, in the
   // records' colours (the yellow one in front among them).
   std::string offPicture = PictureName(folder, 1);
-  PressF12Until(next, offPicture);
-  ASSERT_TRUE(WaitUntil(next, [&](HWND) { return !ReadWholeFile(offPicture).empty(); })) << "the window off does not draw";
+  ASSERT_TRUE(TakePicture(next, offPicture)) << "the window off does not draw";
   auto yellow = [](int r, int g, int b) { return r > 90 && g > 60 && b < 40 && r > b + 60; };
   EXPECT_GT(CountPixels(Load(offPicture), yellow), 30) << "no marker of the game's own shows";
   EXPECT_EQ(WaitForSingleObject(fourth.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -701,8 +707,7 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   EXPECT_FALSE(values.ShowRaceArrow);
   EXPECT_FALSE(values.OverrideRedColor);
   std::string onPicture = PictureName(folder, 2);
-  PressF12Until(next, onPicture);
-  ASSERT_TRUE(WaitUntil(next, [&](HWND) { return !ReadWholeFile(onPicture).empty(); }));
+  ASSERT_TRUE(TakePicture(next, onPicture));
   PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(fifth.process.hProcess, 30000), WAIT_OBJECT_0);
   // Glowmarkers' markers in place of the plain ones: the pictures differ wide and far.
@@ -732,6 +737,22 @@ std::wstring ControlText(HWND dialog, int id) {
   return text;
 }
 
+// The colour dialog's red, green and blue fields.
+const int red = 706, green = 707, blue = 708;
+
+// C in the live window until its colour dialog stands open with its fields filled in; null when
+// none comes.
+HWND OpenColourDialog(HWND window, DWORD processId) {
+  HWND dialog = nullptr;
+  for (int i = 0; i < 600 && dialog == nullptr; ++i) {
+    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, 'C', 0);
+    Sleep(50);
+    dialog = WindowOf(processId, "#32770");
+    if (dialog != nullptr && ControlText(dialog, blue).empty()) dialog = nullptr;
+  }
+  return dialog;
+}
+
 // C opens Windows' colour dialog at the colour the game reads; what is picked there is saved as
 // the three colour values and shows in the fresh window.
 TEST(Preview, LiveWindowPicksTheColourInWindowsColourDialog) {
@@ -742,14 +763,7 @@ TEST(Preview, LiveWindowPicksTheColourInWindowsColourDialog) {
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
   ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
-  const int red = 706, green = 707, blue = 708;  // the dialog's edit controls
-  HWND dialog = nullptr;
-  for (int i = 0; i < 600 && dialog == nullptr; ++i) {
-    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, 'C', 0);
-    Sleep(50);
-    dialog = WindowOf(live.process.dwProcessId, "#32770");
-    if (dialog != nullptr && ControlText(dialog, blue).empty()) dialog = nullptr;
-  }
+  HWND dialog = OpenColourDialog(window, live.process.dwProcessId);
   ASSERT_NE(dialog, nullptr) << "no colour dialog";
   EXPECT_EQ(ControlText(dialog, red), L"139");
   EXPECT_EQ(ControlText(dialog, green), L"92");
@@ -783,24 +797,15 @@ TEST(Preview, LiveWindowShowsTheColourWhileItIsPicked) {
   ASSERT_NE(window, nullptr) << "no preview window";
   ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
   const std::string before = PictureName(folder, 1), picking = PictureName(folder, 2);
-  PressF12Until(window, before);
-  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(before).empty(); }));
+  ASSERT_TRUE(TakePicture(window, before));
   const std::string saved = ReadWholeFile(ini);
-  const int red = 706, green = 707, blue = 708;
-  HWND dialog = nullptr;
-  for (int i = 0; i < 600 && dialog == nullptr; ++i) {
-    if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, 'C', 0);
-    Sleep(50);
-    dialog = WindowOf(live.process.dwProcessId, "#32770");
-    if (dialog != nullptr && ControlText(dialog, blue).empty()) dialog = nullptr;
-  }
+  HWND dialog = OpenColourDialog(window, live.process.dwProcessId);
   ASSERT_NE(dialog, nullptr) << "no colour dialog";
   SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
   SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
   SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
   // A picture taken while the dialog is open: the scene draws on, in the colour being picked.
-  PressF12Until(window, picking);
-  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return !ReadWholeFile(picking).empty(); })) << "the scene stood still while the dialog was open";
+  ASSERT_TRUE(TakePicture(window, picking)) << "the scene stood still while the dialog was open";
   EXPECT_GT(GreenPixels(Load(picking)), GreenPixels(Load(before)) + kGreenOfTheRedMarkers)
       << "the markers do not show the colour being picked (before " << GreenPixels(Load(before)) << ")";
   EXPECT_EQ(ReadWholeFile(ini), saved) << "something was saved before OK";
