@@ -285,38 +285,67 @@ bool GameCallsLoadFromApi(LoaderKind kind, const LoaderSettings& settings, const
   return false;
 }
 
-FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& given) {
-  std::wstring f = Lower(given);
-  bool below = false;
+std::vector<SearchedFolder> FoldersSearched(LoaderKind kind, const LoaderSettings& settings) {
+  std::vector<SearchedFolder> folders;
   switch (kind) {
     case LoaderKind::Classic:
-      if (settings.classicExclusive == 0)
-        return f == L"scripts\\gta_sa" ? Yes() : No(settings.classicExclusiveSource, L"loadplugins=0");
-      if (!settings.classicGlobal && settings.classicExclusive != 1) return No(settings.classicGlobalSource, L"loadplugins=0");
-      return f.empty() || f == L"scripts" || f == L"scripts\\gta_sa" ? Yes() : No();
+      if (settings.classicExclusive == 0) return {{L"scripts\\gta_sa", false, 0}};
+      if (!settings.classicGlobal && settings.classicExclusive != 1) return {};
+      return {{L"", false, 0}, {L"scripts", false, 0}, {L"scripts\\gta_sa", false, 0}};
     case LoaderKind::UltimateOlder:
-      if (!settings.loadPlugins) return No(settings.loadPluginsSource, L"LoadPlugins=0");
-      if (f.empty()) return settings.fromScriptsOnly ? No(settings.fromScriptsOnlySource, L"LoadFromScriptsOnly=1") : Yes();
-      return f == L"scripts" || f == L"plugins" ? Yes() : No();
     case LoaderKind::Ultimate: {
-      if (!settings.loadPlugins) return No(settings.loadPluginsSource, L"LoadPlugins=0");
-      if (f.empty()) return settings.fromScriptsOnly ? No(settings.fromScriptsOnlySource, L"LoadFromScriptsOnly=1") : Yes();
-      std::wstring update = settings.loadsInDllMain ? L"" : settings.updateFolder;
-      bool inUpdate = AtOrRightBelow(f, settings.updateFolder, &below);
-      if (!AtOrRightBelow(f, L"scripts", &below) && !AtOrRightBelow(f, L"plugins", &below) && !AtOrRightBelow(f, update, &below))
-        // Loading inside its DllMain, it never sets its update folder up (dllmain.cpp, DllMain).
-        return inUpdate && settings.loadsInDllMain ? No(settings.loadsInDllMainSource, L"DontLoadFromDllMain=0") : No();
-      if (!below) return Yes();
-      if (!settings.recursively) return No(settings.recursivelySource, L"LoadRecursively=0");
-      if (settings.version == 0) return {Reach::FromVersion, RecursiveFrom, false, {}, L""};
-      return settings.version >= RecursiveFrom ? Yes() : No();
+      if (!settings.loadPlugins) return {};
+      // The folders right below: from 7.9.0 on, unless LoadRecursively=0.
+      bool below = kind == LoaderKind::Ultimate && settings.recursively && (settings.version == 0 || settings.version >= RecursiveFrom);
+      uint64_t from = below && settings.version == 0 ? RecursiveFrom : 0;
+      if (!settings.fromScriptsOnly) folders.push_back({L"", false, 0});
+      folders.push_back({L"scripts", below, from});
+      folders.push_back({L"plugins", below, from});
+      if (kind == LoaderKind::Ultimate && !settings.loadsInDllMain && !settings.updateFolder.empty())
+        folders.push_back({settings.updateFolder, below, from});
+      return folders;
     }
     case LoaderKind::Other:
       break;
   }
   // A loader of no known kind: only the folders every known kind searches (a copy moved into
   // scripts\ loads under any of them).
-  return f.empty() || f == L"scripts" ? Yes() : No();
+  return {{L"", false, 0}, {L"scripts", false, 0}};
+}
+
+FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& given) {
+  const std::wstring f = Lower(given);
+  for (const SearchedFolder& searched : FoldersSearched(kind, settings)) {
+    bool below = false;
+    if (searched.folder.empty() ? !f.empty() : !AtOrRightBelow(f, Lower(searched.folder), &below)) continue;
+    if (!below) return Yes();
+    if (searched.below) return searched.belowFrom != 0 ? FolderReach{Reach::FromVersion, searched.belowFrom, false, {}, L""} : Yes();
+  }
+  // Not searched: the setting that keeps the loader out, when one does.
+  bool below = false;
+  switch (kind) {
+    case LoaderKind::Classic:
+      if (settings.classicExclusive == 0) return No(settings.classicExclusiveSource, L"loadplugins=0");
+      if (!settings.classicGlobal && settings.classicExclusive != 1) return No(settings.classicGlobalSource, L"loadplugins=0");
+      break;
+    case LoaderKind::UltimateOlder:
+    case LoaderKind::Ultimate:
+      if (!settings.loadPlugins) return No(settings.loadPluginsSource, L"LoadPlugins=0");
+      if (f.empty() && settings.fromScriptsOnly) return No(settings.fromScriptsOnlySource, L"LoadFromScriptsOnly=1");
+      if (kind == LoaderKind::Ultimate && AtOrRightBelow(f, Lower(settings.updateFolder), &below) && settings.loadsInDllMain)
+        // Loading inside its DllMain, it never sets its update folder up (dllmain.cpp, DllMain).
+        return No(settings.loadsInDllMainSource, L"DontLoadFromDllMain=0");
+      if (kind == LoaderKind::Ultimate && !settings.recursively) {
+        for (const wchar_t* top : {L"scripts", L"plugins"})
+          if (AtOrRightBelow(f, top, &below) && below) return No(settings.recursivelySource, L"LoadRecursively=0");
+        if (AtOrRightBelow(f, Lower(settings.updateFolder), &below) && below && !settings.loadsInDllMain)
+          return No(settings.recursivelySource, L"LoadRecursively=0");
+      }
+      break;
+    case LoaderKind::Other:
+      break;
+  }
+  return No();
 }
 
 std::wstring AdvisedFolder(LoaderKind kind, const LoaderSettings& settings) {
@@ -331,26 +360,16 @@ std::wstring VersionText(uint64_t version) {
 }
 
 std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings) {
-  std::wstring own = settings.fromScriptsOnly ? L"" : L"the game folder, ";
-  switch (kind) {
-    case LoaderKind::Classic:
-      if (settings.classicExclusive == 0) return L"scripts\\gta_sa\\ only (loadplugins=0 in scripts\\gta_sa\\settings.ini)";
-      return L"the game folder, scripts\\ and scripts\\gta_sa\\";
-    case LoaderKind::UltimateOlder:
-      return own + L"scripts\\ and plugins\\";
-    case LoaderKind::Ultimate: {
-      std::wstring update = !settings.loadsInDllMain && !settings.updateFolder.empty() ? settings.updateFolder + L"\\" : L"";
-      std::wstring tops = update.empty() ? L"scripts\\ and plugins\\" : L"scripts\\, plugins\\ and " + update;
-      std::wstring below = !settings.recursively ? L""
-                           : settings.version == 0 ? L" and, from version 7.9.0 on, the folders right below them"
-                           : settings.version >= RecursiveFrom ? L" and the folders right below them"
-                                                               : L"";
-      return own + tops + below;
-    }
-    case LoaderKind::Other:
-      break;
-  }
-  return L"the game folder and scripts\\";
+  if (kind == LoaderKind::Classic && settings.classicExclusive == 0) return L"scripts\\gta_sa\\ only (loadplugins=0 in scripts\\gta_sa\\settings.ini)";
+  std::vector<SearchedFolder> folders = FoldersSearched(kind, settings);
+  std::wstring text;
+  for (size_t i = 0; i < folders.size(); ++i)
+    text += (i == 0 ? L"" : i + 1 == folders.size() ? L" and " : L", ") +
+            (folders[i].folder.empty() ? std::wstring(L"the game folder") : folders[i].folder + L"\\");
+  if (!folders.empty() && folders.back().below)
+    text += folders.back().belowFrom != 0 ? L" and, from version " + VersionText(folders.back().belowFrom) + L" on, the folders right below them"
+                                          : std::wstring(L" and the folders right below them");
+  return text.empty() ? std::wstring(L"no folder (it loads no plug-in)") : text;
 }
 
 namespace {

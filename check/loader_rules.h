@@ -107,6 +107,15 @@ struct FolderReach {
   std::wstring settingText;  // "LoadRecursively=0", when a setting decides
 };
 FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder);
+// The folders a loader of this kind searches with these settings, the one list that Searches and
+// FoldersSearchedText read: each relative to the game folder, with whether it searches the
+// folders right below it too, and from which version on when its version is not known.
+struct SearchedFolder {
+  std::wstring folder;
+  bool below;
+  uint64_t belowFrom;  // 0: whatever its version
+};
+std::vector<SearchedFolder> FoldersSearched(LoaderKind kind, const LoaderSettings& settings);
 // The folder to advise a copy into, relative to the game folder: one every version of the kind
 // searches with these settings.
 std::wstring AdvisedFolder(LoaderKind kind, const LoaderSettings& settings);
