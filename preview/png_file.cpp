@@ -8,6 +8,8 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <windows.h>
+
 #include <cstdio>
 
 static void WriteToFile(void* file, void* data, int size) {
@@ -23,12 +25,16 @@ bool WritePng(const std::wstring& path, unsigned width, unsigned height, const s
     rgb.push_back(static_cast<unsigned char>(p >> 8));
     rgb.push_back(static_cast<unsigned char>(p));
   }
-  // By its wide path: a folder in any language.
-  FILE* file = _wfopen(path.c_str(), L"wb");
+  // By its wide path: a folder in any language. Written beside it first and then given its name,
+  // so that a picture appears whole or not at all, to a viewer as to a script that waits for it.
+  const std::wstring part = path + L".part";
+  FILE* file = _wfopen(part.c_str(), L"wb");
   if (file == nullptr) return false;
   bool written = stbi_write_png_to_func(WriteToFile, file, static_cast<int>(width), static_cast<int>(height), 3, rgb.data(),
                                         static_cast<int>(width * 3)) != 0;
   bool failed = ferror(file) != 0;
   failed = fclose(file) != 0 || failed;
-  return written && !failed;
+  if (written && !failed && MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  DeleteFileW(part.c_str());
+  return false;
 }

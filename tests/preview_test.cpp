@@ -274,7 +274,7 @@ HWND StartLive(const std::string& folder, LivePreview* live) {
   return started ? WaitForWindow(live->process.dwProcessId) : nullptr;
 }
 
-// F12 until the window has begun to save its first picture, or is gone.
+// F12 until the picture stands under its name, or the window is gone.
 void PressF12Until(HWND window, const std::string& saved) {
   for (int i = 0; i < 600 && IsWindow(window) && GetFileAttributesA(saved.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) {
     if (i % 40 == 0) PostMessageA(window, WM_KEYDOWN, VK_F12, 0);
@@ -282,15 +282,12 @@ void PressF12Until(HWND window, const std::string& saved) {
   }
 }
 
-// F12 until the window has begun to save a picture, then until the picture is written; false
-// when it never is (the window draws nothing, or is gone).
+// F12 until the window has saved a picture (which appears whole, under its name, once written);
+// false when it never does (the window draws nothing, or is gone).
 bool TakePicture(HWND window, const std::string& picture) {
   PressF12Until(window, picture);
-  for (int i = 0; i < 600 && IsWindow(window); ++i) {
-    if (!ReadWholeFile(picture).empty()) return true;
-    Sleep(50);
-  }
-  return !ReadWholeFile(picture).empty();
+  // The first time the name is there, the picture must be whole.
+  return GetFileAttributesA(picture.c_str()) != INVALID_FILE_ATTRIBUTES && Load(picture).width > 0;
 }
 
 // F12 until the window has saved its first picture, then Esc; the picture is whole once the
