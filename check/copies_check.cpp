@@ -25,6 +25,12 @@ bool NewerThanTheGame(const Report& report, const std::wstring& relative) {
          CompareFileTime(&data.ftCreationTime, &report.gameStarted) > 0;
 }
 
+// The mod a copy below modloader\ belongs to: the folder right below modloader\.
+std::wstring ModOfCopy(const std::wstring& relative) {
+  size_t start = relative.find(L'\\') + 1;
+  return relative.substr(start, relative.find(L'\\', start) - start);
+}
+
 std::wstring FolderShown(const std::wstring& relative) {
   std::wstring folder = FolderOf(relative);
   return folder.empty() ? std::wstring(L"the game folder") : folder;
@@ -68,9 +74,7 @@ std::vector<CopyJudged> JudgeCopies(const Report& report, const std::vector<Copy
     if (!found[i].underModloader) continue;
     judged[i].verdict.fate = modloader ? CopyFate::Loads : CopyFate::NotSearched;
     // ... unless its profile in modloader\modloader.ini skips the mod.
-    const std::wstring& path = found[i].relative;
-    size_t start = path.find(L'\\') + 1, end = path.find(L'\\', start);
-    ModSkipped skipped = modloader ? ModloaderSkips(report.folder, path.substr(start, end - start)) : ModSkipped{false, L"", {}};
+    ModSkipped skipped = modloader ? ModloaderSkips(report.folder, ModOfCopy(found[i].relative)) : ModSkipped{false, L"", {}};
     if (skipped.skipped) {
       judged[i].verdict.fate = CopyFate::NotSearched;
       judged[i].verdict.reach = {Reach::No, 0, false, skipped.setting, skipped.settingText};
@@ -153,9 +157,9 @@ std::vector<Copy> CheckCopies(Report* report) {
         break;
       case CopyFate::NotSearched:
         if (copy.underModloader && !v.reach.settingText.empty()) {
-          std::wstring mod = copy.relative.substr(10, copy.relative.find(L'\\', 10) - 10);
           Finding(report, copy.relative,
-                  L"is not loaded: " + v.reach.settingText + L" in " + Where(v.reach.setting) + L" has modloader skip the mod " + mod,
+                  L"is not loaded: " + v.reach.settingText + L" in " + Where(v.reach.setting) + L" has modloader skip the mod " +
+                      ModOfCopy(copy.relative),
                   L"change that line in " + v.reach.setting.file + L" (or move Glowmarkers.asi into the game folder's scripts folder)");
         } else if (copy.underModloader) {
           Finding(report, copy.relative,

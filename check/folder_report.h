@@ -34,6 +34,8 @@ struct Report {
     std::wstring file, setting;  // "LoadPlugins=0"
     SettingSource source;
     std::wstring meaning;        // what the setting does, when its words do not say it
+    LoaderKind kind;
+    LoaderSettings settings;
   };
   std::vector<IdleLoader> idleLoaders;
   bool severalCopies;                    // more than one copy loads

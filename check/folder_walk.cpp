@@ -95,8 +95,10 @@ bool LookAtFile(Report* report, const std::wstring& path, const std::wstring& fi
   if (Lower(FileName(file)).find(L"glowmarkers") == std::wstring::npos) return true;  // another plug-in
   std::wstring what = module.kind == ModuleKind::Dll32 ? L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"
                                                      : WhatTheFileIs(module);
-  if (++report->notPlugins <= MostNotPluginsNamed) report->notPluginFiles.push_back({file, what, module.kind == ModuleKind::NotWindows || module.kind == ModuleKind::CutShort ||
-                                                                                          module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor});
+  // No Windows DLL of the game's kind: LoadLibrary fails with ERROR_BAD_EXE_FORMAT.
+  bool failsQuietly = module.kind == ModuleKind::NotWindows || module.kind == ModuleKind::CutShort ||
+                      module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor;
+  if (++report->notPlugins <= MostNotPluginsNamed) report->notPluginFiles.push_back({file, what, failsQuietly});
   return true;
 }
 
@@ -125,7 +127,7 @@ bool SearchedTree(const Report& report, const std::wstring& name) {
   std::wstring lower = Lower(name);
   for (const wchar_t* folder : PluginFolders)
     if (*folder && lower == folder) return true;
-  if (lower == L"update") return true;
+  if (lower == LoaderSettings{}.updateFolder) return true;
   for (const FoundLoader& loader : report.loaders)
     if (!loader.settings.updateFolder.empty() && lower == loader.settings.updateFolder.substr(0, loader.settings.updateFolder.find(L'\\')))
       return true;
@@ -168,8 +170,7 @@ std::vector<Copy> WalkForCopies(Report* report) {
   for (const FoundLoader& loader : report->loaders)
     for (const std::wstring& extra : loader.settings.extraPlugins)
       if (!report->walkCut && extra.find(L':') == std::wstring::npos && extra.rfind(L"\\\\", 0) != 0 &&
-          Lower(extra).rfind(L"modloader\\", 0) != 0 && IsFile(report->folder + L"\\" + extra))
-      {
+          Lower(extra).rfind(L"modloader\\", 0) != 0 && IsFile(report->folder + L"\\" + extra)) {
         std::wstring relative = AsTheFolderSpellsIt(report->folder, extra);
         LookAtFile(report, report->folder + L"\\" + relative, relative, false, &found);
       }

@@ -335,12 +335,10 @@ FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std:
       if (kind == LoaderKind::Ultimate && AtOrRightBelow(f, Lower(settings.updateFolder), &below) && settings.loadsInDllMain)
         // Loading inside its DllMain, it never sets its update folder up (dllmain.cpp, DllMain).
         return No(settings.loadsInDllMainSource, L"DontLoadFromDllMain=0");
-      if (kind == LoaderKind::Ultimate && !settings.recursively) {
-        for (const wchar_t* top : {L"scripts", L"plugins"})
-          if (AtOrRightBelow(f, top, &below) && below) return No(settings.recursivelySource, L"LoadRecursively=0");
-        if (AtOrRightBelow(f, Lower(settings.updateFolder), &below) && below && !settings.loadsInDllMain)
-          return No(settings.recursivelySource, L"LoadRecursively=0");
-      }
+      if (kind == LoaderKind::Ultimate && !settings.recursively)
+        for (const SearchedFolder& searched : FoldersSearched(kind, settings))
+          if (!searched.folder.empty() && AtOrRightBelow(f, Lower(searched.folder), &below) && below)
+            return No(settings.recursivelySource, L"LoadRecursively=0");
       break;
     case LoaderKind::Other:
       break;

@@ -127,13 +127,14 @@ void CheckLoaderFile(Report* report, const wchar_t* name, bool vorbisHooked) {
   SettingSource because;
   std::wstring setting;
   if (!LoadsPlugins(loader.kind, loader.settings, &because, &setting)) {
-    report->idleLoaders.push_back({name, setting, because, L""});
+    report->idleLoaders.push_back({name, setting, because, L"", loader.kind, loader.settings});
     return;
   }
   if (!GameCallsLoadFromApi(loader.kind, loader.settings, report->gameImports)) {
     report->idleLoaders.push_back({name, L"LoadFromAPI=" + loader.settings.loadFromApi, loader.settings.loadFromApiSource,
                                    L", a function gta_sa.exe never calls (or one the loader does not watch), and the loader "
-                                   L"loads plug-ins only when the game calls it"});
+                                   L"loads plug-ins only when the game calls it",
+                                   loader.kind, loader.settings});
     return;
   }
   Ok(name, std::wstring(L"an .asi loader (it looks for *.asi files)") +
@@ -185,17 +186,14 @@ void OnlyTheFirstUltimateLoaderStarts(Report* report) {
     bool idle;
   };
   std::vector<Candidate> waiting;
-  auto consider = [&](const std::wstring& name, bool idle) {
-    ModuleFile module = ReadModuleFile(report->folder + L"\\" + name);
-    if (KindOf(module) != LoaderKind::Ultimate) return;
-    LoaderSettings settings = ReadLoaderSettings(report->folder, LoaderKind::Ultimate, name, module);
-    if (settings.version < MutexFrom || settings.loadsInDllMain) return;
+  auto consider = [&](const std::wstring& name, LoaderKind kind, const LoaderSettings& settings, bool idle) {
+    if (kind != LoaderKind::Ultimate || settings.version < MutexFrom || settings.loadsInDllMain) return;
     size_t order = 0;
     while (order < report->gameLoads.size() && !GameLoads({report->gameLoads[order]}, name)) ++order;
     waiting.push_back({name, order, idle});
   };
-  for (const FoundLoader& loader : report->loaders) consider(loader.name, false);
-  for (const Report::IdleLoader& idle : report->idleLoaders) consider(idle.file, true);
+  for (const FoundLoader& loader : report->loaders) consider(loader.name, loader.kind, loader.settings, false);
+  for (const Report::IdleLoader& idle : report->idleLoaders) consider(idle.file, idle.kind, idle.settings, true);
   if (waiting.size() < 2) return;
   std::stable_sort(waiting.begin(), waiting.end(), [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
   for (size_t i = 1; i < waiting.size(); ++i) {
