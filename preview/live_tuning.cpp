@@ -40,8 +40,10 @@ void Toggle(HWND window, LiveTuning* tuning, const wchar_t* key, bool now) {
 
 // The dialog's red, green and blue fields.
 const int RedField = 706, GreenField = 707, BlueField = 708;
-// The live window's tuning, while its colour dialog is open (one at a time).
+// The live window's tuning while its colour dialog is open (one at a time), and whether the
+// colour shows at all there (OverrideRedColor, as the game reads it when the dialog opens).
 LiveTuning* picking = nullptr;
+bool pickedColourShows = false;
 const UINT_PTR FrameTimer = 1;
 
 // The dialog's hook: while it is open the scene goes on, about 60 frames a second, showing the
@@ -50,13 +52,11 @@ UINT_PTR CALLBACK ColourHook(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message == WM_INITDIALOG) {
     SetTimer(dialog, FrameTimer, 16, nullptr);
   } else if (message == WM_TIMER && picking != nullptr) {
-    PluginSettingsRecord values = ValuesTheGameReads(*picking);
     BOOL read[3] = {};
     UINT r = GetDlgItemInt(dialog, RedField, &read[0], FALSE), g = GetDlgItemInt(dialog, GreenField, &read[1], FALSE),
          b = GetDlgItemInt(dialog, BlueField, &read[2], FALSE);
     bool whole = read[0] && read[1] && read[2] && r <= 255 && g <= 255 && b <= 255;
-    // The colour only shows where the override is on.
-    ShowPickedColour(whole && values.OverrideRedColor, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+    ShowPickedColour(whole && pickedColourShows, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
     if (picking->drawFrame != nullptr) picking->drawFrame(picking->frameContext);
   } else if (message == WM_DESTROY) {
     KillTimer(dialog, FrameTimer);
@@ -73,6 +73,7 @@ void PickColour(HWND window, LiveTuning* tuning) {
   choose.Flags |= CC_ENABLEHOOK;
   choose.lpfnHook = ColourHook;
   picking = tuning;
+  pickedColourShows = values.OverrideRedColor;
   BOOL chosen = ChooseColorW(&choose);
   picking = nullptr;
   ShowPickedColour(false, 0, 0, 0);

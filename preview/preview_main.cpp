@@ -174,11 +174,15 @@ std::wstring NextPictureName(int* last) {
   }
 }
 
-// One frame of the live window: drawn, saved as a picture when F12 asked for one, and shown.
+// One frame of the live window: drawn, saved as a picture when F12 asked for one, and shown. A
+// window that takes another's place (after) is hidden until its first frame is drawn: it shows
+// itself, in front, with that frame, and then tells the other, which closes.
 struct LiveFrame {
   GameDevice* game;
   DWORD start;
   int lastPicture;
+  HWND after;
+  bool maximized;
 };
 
 // F12, in whatever loop the window's messages are taken (its own, or a dialog's).
@@ -201,15 +205,20 @@ void DrawLiveFrame(LiveFrame* frame) {
     else
       Say(L"cannot write " + name);
   }
+  bool showing = frame->after != nullptr && !IsWindowVisible(frame->game->window);
+  if (showing) {
+    ShowWindow(frame->game->window, frame->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    SetForegroundWindow(frame->game->window);
+  }
   frame->game->device->Present(nullptr, nullptr, nullptr, nullptr);
+  if (showing) PostMessageW(frame->after, TakenOverMessage(), 0, 0);
 }
 
 void DrawLiveFrameOf(void* frame) { DrawLiveFrame(static_cast<LiveFrame*>(frame)); }
 
-// The live window. One that takes another's place (after) stays hidden until its first frame is
-// drawn, then shows itself and tells the other, which closes.
+// The live window, which takes the place of after (when given) once it has drawn.
 int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
-  LiveFrame frame = {game, GetTickCount(), 0};
+  LiveFrame frame = {game, GetTickCount(), 0, after, maximized};
   gameWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(game->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LiveWindowProc)));
   tuning->drawFrame = DrawLiveFrameOf;
   tuning->frameContext = &frame;
@@ -253,16 +262,6 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
         successor = StartFreshPreview(game->window, game->width, game->height, normal, tuning->backupKept);
         handedAt = frameStart;
       }
-    }
-    if (after != nullptr && !IsWindowVisible(game->window)) {
-      // The first frame is drawn into the back buffer, the window shows, in front, and the
-      // frame with it; then the one it takes the place of may close.
-      DrawPreviewFrame(game, GetTickCount() - frame.start + 1000);
-      ShowWindow(game->window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-      SetForegroundWindow(game->window);
-      game->device->Present(nullptr, nullptr, nullptr, nullptr);
-      PostMessageW(after, takenOver, 0, 0);
-      continue;
     }
     DrawLiveFrame(&frame);
     // About 60 frames a second where the display does not pace presents itself.
