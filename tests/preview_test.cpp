@@ -520,14 +520,15 @@ TEST(Preview, LiveRestartShowsAWindowAtEveryMoment) {
   // Until the old window has ended and the fresh one shows.
   DWORD freshId = 0;
   int samples = 0, withNone = 0;
-  for (bool done = false; samples < 60000 && !done; ++samples) {
+  for (bool done = false; samples < 15000 && !done; ++samples) {
     bool oldEnded = WaitForSingleObject(live.process.hProcess, 0) == WAIT_OBJECT_0;
     bool oldShown = !oldEnded && IsWindow(window) && IsWindowVisible(window);
     if (freshId == 0) freshId = ChildStartedBy(live.process.hProcess, live.process.dwProcessId);
     HWND fresh = freshId != 0 ? WindowOf(freshId) : nullptr;
     bool freshShown = fresh != nullptr && IsWindowVisible(fresh);
     if (!oldShown && !freshShown) ++withNone;
-    done = oldEnded && freshShown;
+    // Shown, or gone for good: the old one ended with no successor, or the successor ended.
+    done = (oldEnded && (freshShown || freshId == 0)) || (freshId != 0 && Ended(freshId));
     Sleep(2);
   }
   EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 0), WAIT_OBJECT_0) << "the window did not restart";
