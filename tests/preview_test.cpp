@@ -138,11 +138,12 @@ const char* const GameFolderDlls[] = {
 // Windows takes a DLL that is not a known DLL from the program's folder first; Wine prefers its
 // own unless told otherwise, and is told so for one program by its name in the prefix's
 // registry (an override in the environment reaches no program that another one starts). The
-// key goes again when the test ends.
-const wchar_t AmongModsName[] = L"PreviewAmongMods.exe";
+// key goes again when the test ends. The name is this test process's own: the cases run side by
+// side, and one's key going must not take the other's.
+std::wstring AmongModsName() { return L"PreviewAmongMods-" + std::to_wstring(GetCurrentProcessId()) + L".exe"; }
 
 struct PreferringTheFolderDlls {
-  std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + AmongModsName;
+  std::wstring key = L"Software\\Wine\\AppDefaults\\" + AmongModsName();
   bool made = false;
   PreferringTheFolderDlls() {
     HKEY overrides;
@@ -182,7 +183,7 @@ TEST_P(PreviewAmongMods, RunsNothingOfTheGameFolder) {
     ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\load_marker.dll").c_str(), (folder + "\\" + name + ".dll").c_str(), FALSE));
   PreferringTheFolderDlls preferring;
   ASSERT_TRUE(preferring.made);
-  std::wstring program = Widen(folder) + L"\\" + AmongModsName;
+  std::wstring program = Widen(folder) + L"\\" + AmongModsName();
   unsigned long exitCode = 0;
 
   // A program of that name that loads d3d9.dll by name gets the folder's: Wine acts as Windows.
@@ -282,12 +283,16 @@ void PressF12Until(HWND window, const std::string& saved) {
   }
 }
 
-// F12 until the window has saved a picture (which appears whole, under its name, once written);
-// false when it never does (the window draws nothing, or is gone).
+// F12 until the window has saved a picture, then until the picture reads whole (Wine shows a
+// renamed file's name for a moment before its bytes); false when it never does (the window draws
+// nothing, or is gone), within half a minute.
 bool TakePicture(HWND window, const std::string& picture) {
   PressF12Until(window, picture);
-  // The first time the name is there, the picture must be whole.
-  return GetFileAttributesA(picture.c_str()) != INVALID_FILE_ATTRIBUTES && Load(picture).width > 0;
+  for (int i = 0; i < 600 && GetFileAttributesA(picture.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) {
+    if (Load(picture).width > 0) return true;
+    Sleep(50);
+  }
+  return false;
 }
 
 // F12 until the window has saved its first picture, then Esc; the picture is whole once the
