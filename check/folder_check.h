@@ -11,7 +11,8 @@ constexpr int CheckClean = 0;
 constexpr int CheckFound = 1;
 constexpr int CheckCannot = 2;
 
-int CheckGameFolder(const std::wstring& folder);
+// The walk of the folders stops after walkLongestMs (a test gives a smaller bound).
+int CheckGameFolder(const std::wstring& folder, unsigned long walkLongestMs = 4000);
 
 // True when the program's arguments ask for the check: --check, or a folder as the only
 // argument (a folder dropped onto the program).

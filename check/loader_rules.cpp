@@ -350,25 +350,7 @@ std::wstring AdvisedFolder(LoaderKind kind, const LoaderSettings& settings) {
   return kind == LoaderKind::Classic && settings.classicExclusive == 0 ? L"scripts\\gta_sa" : L"scripts";
 }
 
-std::wstring VersionText(uint64_t version) {
-  wchar_t text[32];
-  swprintf(text, 32, L"%u.%u.%u", static_cast<unsigned>(version >> 32), static_cast<unsigned>(version >> 16 & 0xFFFF),
-           static_cast<unsigned>(version & 0xFFFF));
-  return text;
-}
 
-std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings) {
-  if (kind == LoaderKind::Classic && settings.classicExclusive == 0) return L"scripts\\gta_sa\\ only (loadplugins=0 in scripts\\gta_sa\\settings.ini)";
-  std::vector<SearchedFolder> folders = FoldersSearched(kind, settings);
-  std::wstring text;
-  for (size_t i = 0; i < folders.size(); ++i)
-    text += (i == 0 ? L"" : i + 1 == folders.size() ? L" and " : L", ") +
-            (folders[i].folder.empty() ? std::wstring(L"the game folder") : folders[i].folder + L"\\");
-  if (!folders.empty() && folders.back().below)
-    text += folders.back().belowFrom != 0 ? L" and, from version " + VersionText(folders.back().belowFrom) + L" on, the folders right below them"
-                                          : std::wstring(L" and the folders right below them");
-  return text.empty() ? std::wstring(L"no folder (it loads no plug-in)") : text;
-}
 
 namespace {
 

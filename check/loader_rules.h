@@ -108,7 +108,7 @@ struct FolderReach {
 };
 FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder);
 // The folders a loader of this kind searches with these settings, the one list that Searches and
-// FoldersSearchedText read: each relative to the game folder, with whether it searches the
+// the report's words read: each relative to the game folder, with whether it searches the
 // folders right below it too, and from which version on when its version is not known.
 struct SearchedFolder {
   std::wstring folder;
@@ -119,8 +119,6 @@ std::vector<SearchedFolder> FoldersSearched(LoaderKind kind, const LoaderSetting
 // The folder to advise a copy into, relative to the game folder: one every version of the kind
 // searches with these settings.
 std::wstring AdvisedFolder(LoaderKind kind, const LoaderSettings& settings);
-// The folders a loader of this kind searches, in a player's words.
-std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings);
 
 // What one loader does with each copy of the walk (paths relative to the game folder, in the
 // order the walk found them, which is the order of the folders' entries).
@@ -154,6 +152,3 @@ ModSkipped ModloaderSkips(const std::wstring& gameFolder, const std::wstring& mo
 
 // Whether a loader of this kind loads modloader (modloader\modloader.asi) by itself.
 bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings);
-
-// A version as players read it: 7.9.0.
-std::wstring VersionText(uint64_t version);

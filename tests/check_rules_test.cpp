@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "check/folder_report.h"
+#include "check/folder_facts.h"
 #include "check/loader_rules.h"
 #include "check/lower.h"
 #include "check/module_file.h"
@@ -200,9 +200,7 @@ TEST_P(SettingsFileTimes, ChangedSinceTheGameStartedOnlyWhenWrittenAfterIt) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
   CloseHandle(file);
-  Report report = {};
-  report.gameStarted = Shifted(created, c.started);
-  EXPECT_EQ(ChangedSinceTheGameStarted(report, path), c.changed);
+  EXPECT_EQ(ChangedSinceTheGameStarted(Shifted(created, c.started), path), c.changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, SettingsFileTimes,

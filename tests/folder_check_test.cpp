@@ -17,7 +17,7 @@
 
 #include "standin/game_image.h"
 #include "standin/stand_in_game.h"
-#include "check/folder_report.h"
+#include "check/folder_facts.h"
 #include "check/running_game.h"
 #include "preview/settings_writer.h"
 #include "instruments/child_process.h"
@@ -1331,14 +1331,14 @@ TEST(FolderWalk, StopsAtItsTimeBound) {
   std::filesystem::create_directories(game + L"\\Mods");
   for (int i = 0; i < 400; ++i) Write(game + L"\\Mods\\readme" + std::to_wstring(i) + L".txt", "x");
   for (DWORD bound : {0ul, 4000ul}) {
-    Report report = {};
-    report.folder = game;
-    report.walkLongestMs = bound;
-    std::vector<Copy> found = WalkForCopies(&report);
+    WalkFacts walk;
+    walk.longestMs = bound;
+    WalkForCopies(game, {}, &walk);
+    const std::vector<Copy>& found = walk.copies;
     if (bound == 0) {
-      EXPECT_TRUE(report.walkCut) << "a walk of " << report.entriesListed << " entries went past a bound of 0 ms";
+      EXPECT_TRUE(walk.cut) << "a walk of " << walk.entriesListed << " entries went past a bound of 0 ms";
     } else {
-      EXPECT_FALSE(report.walkCut) << report.entriesListed << " entries";
+      EXPECT_FALSE(walk.cut) << walk.entriesListed << " entries";
       ASSERT_EQ(found.size(), 1u);
       EXPECT_EQ(found[0].relative, L"scripts\\Glowmarkers.asi");
     }

@@ -1,4 +1,4 @@
-#include "check/folder_report.h"
+#include "check/folder_facts.h"
 
 #include "check/lower.h"
 #include "check/module_file.h"
@@ -13,7 +13,7 @@ constexpr int MostAsiRead = 400;
 constexpr int MostNotPluginsNamed = 10;
 
 // A file or folder by its volume and index: one file, whatever link or junction reaches it.
-bool FirstVisit(Report* report, const std::wstring& path) {
+bool FirstVisit(WalkFacts* walk, const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return true;
@@ -21,7 +21,7 @@ bool FirstVisit(Report* report, const std::wstring& path) {
   bool known = GetFileInformationByHandle(file, &info) != 0;
   CloseHandle(file);
   if (!known) return true;
-  return report->seen.insert({info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow}).second;
+  return walk->seen.insert({info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow}).second;
 }
 
 // The names of the entries of folder that match pattern and pass keep(attributes, name).
@@ -58,14 +58,14 @@ struct Listing {
   std::vector<std::wstring> asi, folders;
 };
 
-Listing ListFolder(Report* report, const std::wstring& folder) {
+Listing ListFolder(WalkFacts* walk, const std::wstring& folder) {
   Listing listing;
   WIN32_FIND_DATAW entry;
   HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return listing;
   do {
-    if (++report->entriesListed > MostEntriesListed || GetTickCount() - report->walkStarted > report->walkLongestMs) {
-      report->walkCut = true;
+    if (++walk->entriesListed > MostEntriesListed || GetTickCount() - walk->started > walk->longestMs) {
+      walk->cut = true;
       break;
     }
     std::wstring name = entry.cFileName;
@@ -79,26 +79,24 @@ Listing ListFolder(Report* report, const std::wstring& folder) {
   return listing;
 }
 
-// One file that may be a copy: Glowmarkers by its version resource, or a finding when it is named
-// Glowmarkers and is not. False once the walk's bound is reached.
-bool LookAtFile(Report* report, const std::wstring& path, const std::wstring& file, bool underModloader, std::vector<Copy>* copies) {
-  if (!FirstVisit(report, path)) return true;
-  if (++report->asiRead > MostAsiRead) {
-    report->walkCut = true;
+// One file that may be a copy: Glowmarkers by its version resource, or one named Glowmarkers
+// that is not. False once the walk's bound is reached.
+bool LookAtFile(WalkFacts* walk, const std::wstring& path, const std::wstring& file, bool underModloader) {
+  if (!FirstVisit(walk, path)) return true;
+  if (++walk->asiRead > MostAsiRead) {
+    walk->cut = true;
     return false;
   }
   ModuleFile module = ReadModuleFile(path);
   if (module.kind == ModuleKind::Dll32 && module.productName == L"Glowmarkers") {
-    copies->push_back({file, module.productVersion, underModloader});
+    walk->copies.push_back({file, module.productVersion, underModloader});
     return true;
   }
   if (Lower(FileName(file)).find(L"glowmarkers") == std::wstring::npos) return true;  // another plug-in
-  std::wstring what = module.kind == ModuleKind::Dll32 ? L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)"
-                                                     : WhatTheFileIs(module);
   // No Windows DLL of the game's kind: LoadLibrary fails with ERROR_BAD_EXE_FORMAT.
   bool failsQuietly = module.kind == ModuleKind::NotWindows || module.kind == ModuleKind::CutShort ||
                       module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor;
-  if (++report->notPlugins <= MostNotPluginsNamed) report->notPluginFiles.push_back({file, what, failsQuietly});
+  if (++walk->notPluginsFound <= MostNotPluginsNamed) walk->notPlugins.push_back({file, module.kind, module.size, failsQuietly});
   return true;
 }
 
@@ -123,33 +121,33 @@ std::wstring AsTheFolderSpellsIt(const std::wstring& folder, const std::wstring&
 
 // The folders below the game folder that loaders search, whose trees are walked as deep as any:
 // a copy far below them is named with its place.
-bool SearchedTree(const Report& report, const std::wstring& name) {
+bool SearchedTree(const std::vector<LoaderFileFacts>& loaders, const std::wstring& name) {
   std::wstring lower = Lower(name);
   for (const wchar_t* folder : PluginFolders)
     if (*folder && lower == folder) return true;
   if (lower == LoaderSettings{}.updateFolder) return true;
-  for (const FoundLoader& loader : report.loaders)
+  for (const LoaderFileFacts& loader : loaders)
     if (!loader.settings.updateFolder.empty() && lower == loader.settings.updateFolder.substr(0, loader.settings.updateFolder.find(L'\\')))
       return true;
   return false;
 }
 
 // Every .asi in folder (and in the folders levelsBelow levels under it) that is Glowmarkers by
-// its version resource; one named Glowmarkers that is not is a finding.
-void FindCopies(Report* report, const std::wstring& relative, int levelsBelow, bool underModloader,
-                std::vector<Copy>* copies) {
-  std::wstring folder = relative.empty() ? report->folder : report->folder + L"\\" + relative;
-  if (report->walkCut || !FirstVisit(report, folder)) return;
-  Listing listing = ListFolder(report, folder);
+// its version resource, or named Glowmarkers.
+void FindCopies(const std::wstring& game, const std::vector<LoaderFileFacts>& loaders, WalkFacts* walk,
+                const std::wstring& relative, int levelsBelow, bool underModloader) {
+  std::wstring folder = relative.empty() ? game : game + L"\\" + relative;
+  if (walk->cut || !FirstVisit(walk, folder)) return;
+  Listing listing = ListFolder(walk, folder);
   for (const std::wstring& name : listing.asi)
-    if (!LookAtFile(report, folder + L"\\" + name, relative.empty() ? name : relative + L"\\" + name, underModloader, copies)) return;
+    if (!LookAtFile(walk, folder + L"\\" + name, relative.empty() ? name : relative + L"\\" + name, underModloader)) return;
   if (levelsBelow <= 0) return;
   for (const std::wstring& name : listing.folders) {
-    if (report->walkCut) return;
+    if (walk->cut) return;
     // Modloader's own tree is walked as modloader reads it, below.
     if (relative.empty() && Lower(name) == L"modloader") continue;
-    FindCopies(report, relative.empty() ? name : relative + L"\\" + name,
-               relative.empty() && SearchedTree(*report, name) ? DeepestFolder - 1 : levelsBelow - 1, underModloader, copies);
+    FindCopies(game, loaders, walk, relative.empty() ? name : relative + L"\\" + name,
+               relative.empty() && SearchedTree(loaders, name) ? DeepestFolder - 1 : levelsBelow - 1, underModloader);
   }
 }
 
@@ -158,34 +156,21 @@ constexpr int DeepestMistake = 2;
 
 }  // namespace
 
-std::vector<Copy> WalkForCopies(Report* report) {
-  std::vector<Copy> found;
-  report->walkStarted = GetTickCount();
+void WalkForCopies(const std::wstring& game, const std::vector<LoaderFileFacts>& loaders, WalkFacts* walk) {
+  walk->started = GetTickCount();
   // Every copy near the top of the game folder, the folders no loader searches included.
-  FindCopies(report, L"", DeepestMistake, false, &found);
+  FindCopies(game, loaders, walk, L"", DeepestMistake, false);
   // Modloader loads the mods in the folders below it, not files beside it.
-  for (const std::wstring& name : Subfolders(report->folder + L"\\modloader"))
-    FindCopies(report, L"modloader\\" + name, DeepestFolder - 1, true, &found);
+  for (const std::wstring& name : Subfolders(game + L"\\modloader"))
+    FindCopies(game, loaders, walk, L"modloader\\" + name, DeepestFolder - 1, true);
   // The files LoadExtraPlugins names, wherever below the game folder they stand.
-  for (const FoundLoader& loader : report->loaders)
+  for (const LoaderFileFacts& loader : loaders)
     for (const std::wstring& extra : loader.settings.extraPlugins)
-      if (!report->walkCut && extra.find(L':') == std::wstring::npos && extra.rfind(L"\\\\", 0) != 0 &&
-          Lower(extra).rfind(L"modloader\\", 0) != 0 && IsFile(report->folder + L"\\" + extra)) {
-        std::wstring relative = AsTheFolderSpellsIt(report->folder, extra);
-        LookAtFile(report, report->folder + L"\\" + relative, relative, false, &found);
+      if (!walk->cut && IsLoader(loader.module) && extra.find(L':') == std::wstring::npos && extra.rfind(L"\\\\", 0) != 0 &&
+          Lower(extra).rfind(L"modloader\\", 0) != 0 && IsFile(game + L"\\" + extra)) {
+        std::wstring relative = AsTheFolderSpellsIt(game, extra);
+        LookAtFile(walk, game + L"\\" + relative, relative, false);
       }
-  if (report->notPlugins > MostNotPluginsNamed)
-    Finding(report, L"Glowmarkers.asi",
-            std::to_wstring(report->notPlugins - MostNotPluginsNamed) + L" more files named Glowmarkers that are not the plug-in, "
-                                                                         L"like the ones above, are not listed",
-            L"delete them and download Glowmarkers.asi again");
-  if (report->walkCut)
-    Note(L"game folder", L"the walk of its folders stopped at its bounds (" + std::to_wstring(report->entriesListed) +
-                             L" files and folders listed, " + std::to_wstring(report->asiRead) +
-                             L" .asi files read, at most " + std::to_wstring(report->walkLongestMs / 1000) +
-                             L" seconds): what lies beyond was not looked at (" + std::to_wstring(found.size()) +
-                             L" copies found so far)");
-  return found;
 }
 
 std::vector<std::wstring> ZipsOfGlowmarkers(const std::wstring& folder) {

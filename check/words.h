@@ -1,0 +1,31 @@
+// The words of the game folder check: every sentence it says, in a player's words, each kind of
+// verdict to its sentence and what to do, and the lines around them. Nothing here reads a file
+// or judges a fact.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/verdicts.h"
+
+struct VerdictWords {
+  std::wstring file, what;
+  std::wstring todo = L"";  // only for a problem
+};
+VerdictWords WordsOf(const Verdict& verdict);
+
+// The report's lines of a judged folder, as they are printed, its last lines with them: the line
+// to send in where the running game and the rules disagree, and what to do next.
+std::vector<std::wstring> ReportLines(const FolderJudgement& judgement, bool holdsAGame);
+
+// The check's first line, and the lines of a check that cannot be made.
+std::wstring CheckingLine(const std::wstring& folder);
+enum class CannotCheck { IsAFile, NoFolder, Unreadable, TooManyFolders, CheckFailed };
+std::wstring CannotCheckLine(CannotCheck why, const std::wstring& folder, unsigned long error = 0, const std::wstring& what = L"");
+
+// A setting's file and line, as the report names it.
+std::wstring Where(const SettingSource& source);
+// What a DLL or .asi file is when it is no 32-bit DLL, in a player's words: "0 bytes, no DLL at all".
+std::wstring WhatTheFileIs(ModuleKind kind, uint64_t size);
+// The folders a loader of this kind searches, in a player's words.
+std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings);
