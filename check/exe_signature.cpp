@@ -28,11 +28,10 @@ bool ReadExeWord(uintptr_t address, uint32_t* value, void* context) {
   return BytesAtRva(*exe.bytes, *exe.image, static_cast<uint32_t>(address - exe.image->imageBase), value, 4);
 }
 
-ExeSignatureResult Result(ExeSignature kind, const std::wstring& why, bool other = false) {
+ExeSignatureResult Result(ExeSignature kind, ExeFault fault = ExeFault::None) {
   ExeSignatureResult result;
   result.kind = kind;
-  result.why = why;
-  result.other = other;
+  result.fault = fault;
   return result;
 }
 
@@ -59,7 +58,11 @@ bool AsksForExecutionLevel(const std::string& manifest) {
   return false;
 }
 
-ExeSignatureResult Broken(const wchar_t* why) { return Result(ExeSignature::Broken, std::wstring(L"damaged: ") + why); }
+ExeSignatureResult Broken(PeFault damage) {
+  ExeSignatureResult result = Result(ExeSignature::Broken, ExeFault::Damaged);
+  result.damage = damage;
+  return result;
+}
 
 }  // namespace
 
@@ -68,19 +71,19 @@ ExeSignatureResult ReadExeSignature(const std::wstring& path) {
   uint64_t size = 0;
   unsigned long error = 0;
   if (!ReadFileBytes(path, LargestRead, &bytes, &size, &error)) {
-    ExeSignatureResult unreadable = Result(ExeSignature::Unreadable, ReadErrorText(error));
+    ExeSignatureResult unreadable = Result(ExeSignature::Unreadable);
     unreadable.error = error;
     return unreadable;
   }
   PeImage image = ReadPe(bytes);
   // A header that names no processor is no program Windows starts.
   if (image.shape == PeShape::Sound && image.machine == 0)
-    return Result(ExeSignature::Broken, L"not the game: its header names no processor, and Windows starts no such program", true);
-  if (image.shape != PeShape::Sound && image.shape != PeShape::CutShort) return Broken(image.why);
+    return Result(ExeSignature::Broken, ExeFault::NoProcessor);
+  if (image.shape != PeShape::Sound && image.shape != PeShape::CutShort) return Broken(image.fault);
   if (image.machine != 0 && (image.machine != IMAGE_FILE_MACHINE_I386 || (!image.pe32 && image.shape == PeShape::Sound)))
-    return Result(ExeSignature::Broken, L"not the 32-bit game: a program for another processor (64-bit, say)", true);
-  if (image.shape != PeShape::Sound) return Broken(image.why);
-  ExeSignatureResult result = Result(ExeSignature::NotFound, L"");
+    return Result(ExeSignature::Broken, ExeFault::OtherProcessor);
+  if (image.shape != PeShape::Sound) return Broken(image.fault);
+  ExeSignatureResult result = Result(ExeSignature::NotFound);
   // A manifest that asks for an execution level turns Windows' file virtualisation off.
   result.asksForExecutionLevel = AsksForExecutionLevel(Manifest(bytes, image));
   result.loads = ImportedDlls(bytes, image);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "check/pe_image.h"
+
 enum class ExeSignature {
   UsBuild,   // a 1.0 US signature stands in the file
   NotFound,  // a sound executable without one: another build, or code unpacked at run time
@@ -14,10 +16,18 @@ enum class ExeSignature {
   Unreadable,
 };
 
+// Why a Broken executable is not the game.
+enum class ExeFault {
+  None,
+  Damaged,         // damage says where
+  NoProcessor,     // a sound program whose header names no processor: Windows starts no such program
+  OtherProcessor,  // a program for another processor (64-bit, say)
+};
+
 struct ExeSignatureResult {
   ExeSignature kind;
-  std::wstring why;    // for Broken and Unreadable: what is wrong, in a player's words
-  bool other = false;  // Broken: a sound program, but not a 32-bit one (not the game at all)
+  ExeFault fault = ExeFault::None;  // Broken
+  PeFault damage = PeFault::None;   // Broken, Damaged
   // A sound 32-bit executable whose manifest asks for an execution level: Windows does not
   // virtualise its file access. The 1.0 US gta_sa.exe has no manifest.
   bool asksForExecutionLevel = false;

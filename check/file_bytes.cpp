@@ -26,15 +26,3 @@ bool ReadFileBytes(const std::wstring& path, uint64_t limit, std::string* bytes,
   CloseHandle(file);
   return ok;
 }
-
-std::wstring ReadErrorText(unsigned long error) {
-  switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return L"another program holds it open and lets no one read it (error " + std::to_wstring(error) + L")";
-    case ERROR_ACCESS_DENIED:
-      return L"this user may not read it (error " + std::to_wstring(error) + L", access denied)";
-    default:
-      return L"error " + std::to_wstring(error);
-  }
-}

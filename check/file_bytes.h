@@ -1,5 +1,5 @@
 // The check's one file reader. It opens files that others hold open for writing or deleting, as
-// Windows' own readers do, and tells why a file cannot be read.
+// Windows' own readers do, and gives the system's error where a file cannot be read.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,3 @@
 // cannot be read, with the system's error code in *error when asked for.
 bool ReadFileBytes(const std::wstring& path, uint64_t limit, std::string* bytes, uint64_t* size,
                    unsigned long* error = nullptr);
-
-// Why a file cannot be read, in a player's words, with the error code.
-std::wstring ReadErrorText(unsigned long error);

@@ -29,7 +29,7 @@ struct FoundLoader {
 struct ExecutableFacts {
   bool isFolder = false;
   bool present = false;        // a file gta_sa.exe; else the Steam build's gta-sa.exe stands there
-  ExeSignatureResult signature = {ExeSignature::Unreadable, L"", false, false, {}, {}, 0};
+  ExeSignatureResult signature = {ExeSignature::Unreadable, ExeFault::None, PeFault::None, false, {}, {}, 0};
   bool underProgramFiles = false;
   bool runsAsAdministrator = false;  // "Run as administrator" in its compatibility settings
   bool virtualised = false;          // Windows keeps the game's writes below the folder in the VirtualStore

@@ -78,10 +78,10 @@ void CollectDllNames(const std::string& bytes, size_t begin, size_t end, size_t 
 }  // namespace
 
 PeImage ReadPe(const std::string& bytes) {
-  PeImage image = {PeShape::NotWindows, L"it is not a Windows program (no MZ header)", 0, false, false, 0, {}, {}, 0};
+  PeImage image = {PeShape::NotWindows, PeFault::NoMzHeader, 0, false, false, 0, {}, {}, 0};
   if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return image;
   image.shape = PeShape::CutShort;
-  image.why = L"it is cut short inside its headers";
+  image.fault = PeFault::CutInItsHeaders;
   IMAGE_DOS_HEADER dos;
   if (!At(bytes, 0, &dos, sizeof dos) || dos.e_lfanew < 0) return image;
   DWORD signature;
@@ -90,7 +90,7 @@ PeImage ReadPe(const std::string& bytes) {
   if (!At(bytes, at, &signature, sizeof signature)) return image;
   if (signature != IMAGE_NT_SIGNATURE) {
     image.shape = PeShape::NotPe;
-    image.why = L"it is not a 32-bit Windows program";
+    image.fault = PeFault::NotAWindowsProgram;
     return image;
   }
   if (!At(bytes, at + 4, &file, sizeof file)) return image;
@@ -112,22 +112,22 @@ PeImage ReadPe(const std::string& bytes) {
   }
   if (file.NumberOfSections > 96) {
     image.shape = PeShape::NotPe;
-    image.why = L"its section table is damaged";
+    image.fault = PeFault::DamagedSectionTable;
     return image;
   }
   image.sections.resize(file.NumberOfSections);
-  image.why = L"it is cut short inside its section table";
+  image.fault = PeFault::CutInItsSectionTable;
   if (file.NumberOfSections > 0 &&
       !At(bytes, optional + file.SizeOfOptionalHeader, image.sections.data(), file.NumberOfSections * sizeof(IMAGE_SECTION_HEADER)))
     return image;
-  image.why = L"it is cut short: a download that did not finish, or a damaged file";
+  image.fault = PeFault::CutInItsSections;
   image.sectionsEnd = optional + file.SizeOfOptionalHeader + file.NumberOfSections * sizeof(IMAGE_SECTION_HEADER);
   for (const IMAGE_SECTION_HEADER& s : image.sections)
     if (s.SizeOfRawData > 0) image.sectionsEnd = std::max(image.sectionsEnd, uint64_t{s.PointerToRawData} + s.SizeOfRawData);
   for (const IMAGE_SECTION_HEADER& s : image.sections)
     if (uint64_t{s.PointerToRawData} + s.SizeOfRawData > bytes.size()) return image;
   image.shape = PeShape::Sound;
-  image.why = L"";
+  image.fault = PeFault::None;
   return image;
 }
 

@@ -16,9 +16,20 @@ enum class PeShape {
   NotPe,       // an MZ header, but no Windows program behind it
 };
 
+// Where a file that is no sound Windows program goes wrong.
+enum class PeFault {
+  None,
+  NoMzHeader,          // not a Windows program at all
+  CutInItsHeaders,
+  NotAWindowsProgram,  // an MZ header with no Windows program behind it
+  DamagedSectionTable,
+  CutInItsSectionTable,
+  CutInItsSections,    // a download that did not finish, or a damaged file
+};
+
 struct PeImage {
   PeShape shape;
-  const wchar_t* why;    // what is wrong with a shape other than Sound, in a player's words
+  PeFault fault;         // of a shape other than Sound
   uint16_t machine;      // IMAGE_FILE_MACHINE_I386 for a 32-bit program
   bool pe32;             // the 32-bit optional header
   bool dll;

@@ -12,12 +12,10 @@
 #include <cwctype>
 #include <map>
 
-namespace {
-
 // A settings file is a few hundred bytes; of a larger one, this much is looked at.
-constexpr uint64_t LargestLookedAt = 4u << 20;
+const uint64_t LargestSettingsLookedAt = 4u << 20;
 
-}  // namespace
+bool RunsOnWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 // The file's text, to quote it as characters: 8-bit text in the code page the reader uses.
 std::wstring DecodeSettingsText(const std::string& bytes, Encoding encoding) {
@@ -61,9 +59,6 @@ const wchar_t* LikelySetting(const std::wstring& name) {
   }
   return best;
 }
-
-// Whose settings reader the check runs on: Wine's takes some files that Windows' does not.
-bool RunsOnWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -134,35 +129,24 @@ bool LooksLikeOurHeading(std::wstring text) {
   return Lower(text).find(L"glowmarkers") != std::wstring::npos;
 }
 
-// Control characters shown by name or number: a report never carries them raw.
-std::wstring Printable(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    if (c == L'\0') {
-      out += L"<NUL>";
-    } else if ((c < 0x20 && c != L'\t') || c == 0x7F) {
-      wchar_t code[8];
-      swprintf(code, 8, L"<%02X>", static_cast<unsigned>(c));
-      out += code;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::wstring Number(long long v) { return std::to_wstring(v); }
-
-// Findings of one kind beyond this many in a file are counted in one line.
+// Findings of one kind beyond this many in a file are counted in one finding.
 constexpr int MostOfAKind = 10;
 
 struct Findings {
   std::vector<SettingsFinding> list;
   std::map<SettingsFindingKind, int> perKind;
-  void Add(SettingsFindingKind kind, int line, const std::wstring& what, const std::wstring& todo, bool note = false) {
-    if (++perKind[kind] <= MostOfAKind) list.push_back({line, what, todo, note, kind});
+  void Add(const SettingsFinding& finding) {
+    if (++perKind[finding.kind] <= MostOfAKind) list.push_back(finding);
   }
 };
+
+SettingsFinding Found(SettingsFindingKind kind, int line, const std::wstring& text = L"") {
+  SettingsFinding f;
+  f.kind = kind;
+  f.line = line;
+  f.text = text;
+  return f;
+}
 
 }  // namespace
 
@@ -192,14 +176,6 @@ const wchar_t* KindName(SettingsFindingKind kind) {
   return L"";
 }
 
-std::wstring CutText(const std::wstring& text) {
-  const size_t longest = 60;
-  if (text.size() <= longest) return Printable(text);
-  return Printable(text.substr(0, longest - 3)) + L"...";
-}
-
-std::wstring QuoteLine(const std::wstring& text) { return L"\"" + CutText(text) + L"\""; }
-
 namespace {
 
 // What the rules share while they look at one file.
@@ -209,7 +185,7 @@ struct Lint {
   uint64_t size;
   unsigned long error;
   Encoding encoding;
-  const wchar_t* wineNote;  // Wine's reader takes files that Windows' does not
+  bool onWine;  // Wine's reader takes files that Windows' does not
   Findings findings;
   // Below a heading that is already a finding, the heading is the cause: its lines say no more.
   bool headingSaid = false;
@@ -221,31 +197,24 @@ struct Lint {
 bool Unreadable(Lint* lint) {
   if (lint->error == 0) return false;
   // The plug-in's reader cannot open it either: what it takes are the defaults.
-  lint->findings.Add(SettingsFindingKind::Unreadable, 0,
-                     L"cannot be read: " + ReadErrorText(lint->error) +
-                         L". Glowmarkers cannot read it either, so every setting takes its default",
-                     lint->error == ERROR_ACCESS_DENIED
-                         ? L"give your user the right to read the file, or delete it (Glowmarkers writes a fresh one)"
-                         : L"close the program that holds it (an editor, a sync or backup tool), then check again");
+  SettingsFinding f = Found(SettingsFindingKind::Unreadable, 0);
+  f.error = lint->error;
+  lint->findings.Add(f);
   return true;
 }
 
 bool Huge(Lint* lint) {
-  if (lint->size > LargestLookedAt)
-    lint->findings.Add(SettingsFindingKind::Huge, 0,
-                       L"is " + Number(static_cast<long long>(lint->size)) +
-                           L" bytes long, where a settings file has a few hundred: only its first " +
-                           Number(static_cast<long long>(LargestLookedAt)) +
-                           L" bytes are checked. Windows reads all of it each time Glowmarkers asks for a setting, at every "
-                           L"start of the game, and that takes Windows' time and memory, not this check's",
-                       L"delete it: Glowmarkers writes a fresh one with the defaults at the next start");
+  if (lint->size <= LargestSettingsLookedAt) return false;
+  SettingsFinding f = Found(SettingsFindingKind::Huge, 0);
+  f.number = static_cast<long long>(lint->size);
+  lint->findings.Add(f);
   return false;
 }
 
 bool UnreadEncoding(Lint* lint) {
   SettingsFinding finding;
-  if (!UnreadEncodingFinding(lint->bytes, &finding, lint->wineNote)) return false;
-  lint->findings.Add(finding.kind, finding.line, finding.what, finding.todo);
+  if (!UnreadEncodingFinding(lint->bytes, &finding, lint->onWine)) return false;
+  lint->findings.Add(finding);
   return true;
 }
 
@@ -253,11 +222,7 @@ bool UnreadEncoding(Lint* lint) {
 // lines is a setting.
 bool Document(Lint* lint) {
   if (lint->bytes.compare(0, 5, "{\\rtf") != 0) return false;
-  lint->findings.Add(SettingsFindingKind::Document, 0,
-                     L"is a WordPad document (rich text), not the plain text Glowmarkers reads: its settings stand among "
-                     L"formatting codes, and Windows takes the codes for part of the lines",
-                     L"open it in Notepad and save it there, or in WordPad choose Save as, Plain text document, and keep the name "
-                     L"Glowmarkers.ini");
+  lint->findings.Add(Found(SettingsFindingKind::Document, 0));
   return true;
 }
 
@@ -269,12 +234,11 @@ const FileRule FileRules[] = {Unreadable, Huge, UnreadEncoding, Document};
 bool HasNul(const Line& line) { return line.text.find(L'\0') != std::wstring::npos; }
 
 bool MarkBeforeTheHeading(const Line& line, Lint* lint) {
-  if (line.number == 1 && lint->encoding == Encoding::Utf8Mark && line.kind == LineKind::Heading && line.sectionIndex == 1)
-    lint->findings.Add(SettingsFindingKind::Mark, 1,
-                       std::wstring(L"the file is saved as \"UTF-8 with BOM\", which puts an invisible mark first, right before [Glowmarkers]: "
-                                    L"Windows reads the mark as part of the heading, so that section is lost and its settings take their defaults") +
-                           lint->wineNote,
-                       L"save it in Notepad as UTF-8 (not UTF-8 with BOM) or ANSI, or put a comment line (; ...) first");
+  if (line.number == 1 && lint->encoding == Encoding::Utf8Mark && line.kind == LineKind::Heading && line.sectionIndex == 1) {
+    SettingsFinding f = Found(SettingsFindingKind::Mark, 1);
+    f.wine = lint->onWine;
+    lint->findings.Add(f);
+  }
   return false;
 }
 
@@ -282,25 +246,19 @@ bool Heading(const Line& line, Lint* lint) {
   if (line.kind != LineKind::Heading) return false;
   bool nul = HasNul(line);
   lint->headingSaid = line.sectionIndex == 0 && LooksLikeOurHeading(nul ? line.text : line.section);
-  if (nul)
-    lint->findings.Add(SettingsFindingKind::ZeroByte, line.number,
-                       QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; Windows "
-                           L"reads the heading only up to it, as the section [" + CutText(line.section) + L"]" +
-                           (lint->headingSaid ? L", not [Glowmarkers], so the lines below it are not read" : L""),
-                       L"delete the line and type it again: [Glowmarkers]");
-  else if (lint->headingSaid)
-    lint->findings.Add(SettingsFindingKind::Heading, line.number,
-                       QuoteLine(line.text) + L" is read as the section [" + CutText(line.section) +
-                           L"] (a heading runs to the last ']' of its line), not [Glowmarkers], so the lines below it are not read",
-                       L"write the heading alone on its line: [Glowmarkers]");
+  SettingsFinding f = Found(nul ? SettingsFindingKind::ZeroByte : SettingsFindingKind::Heading, line.number, line.text);
+  f.form = nul ? SettingsForm::InHeading : SettingsForm::Plain;
+  f.section = line.section;
+  f.flag = lint->headingSaid;
+  if (nul || lint->headingSaid) lint->findings.Add(f);
   return true;
 }
 
 bool UnclosedHeading(const Line& line, Lint* lint) {
   if (line.kind != LineKind::Unclosed || !LooksLikeOurHeading(line.text)) return false;
-  lint->findings.Add(SettingsFindingKind::Heading, line.number,
-                     QuoteLine(line.text) + L" is no heading: it has no closing ']', so the lines below it are not in [Glowmarkers]",
-                     L"write the heading as [Glowmarkers]");
+  SettingsFinding f = Found(SettingsFindingKind::Heading, line.number, line.text);
+  f.form = SettingsForm::Unclosed;
+  lint->findings.Add(f);
   lint->headingSaid = true;
   return true;
 }
@@ -309,23 +267,22 @@ bool NoSetting(const Line& line, Lint*) { return line.kind != LineKind::Key && l
 
 bool Outside(const Line& line, Lint* lint) {
   if (line.sectionIndex != 0) return false;
-  if (!lint->headingSaid)
-    lint->findings.Add(SettingsFindingKind::Outside, line.number,
-                       QuoteLine(line.text) + L" stands " +
-                           (line.section.empty() ? L"before any section" : L"in section [" + CutText(line.section) + L"]") +
-                           L", so Glowmarkers does not read it",
-                       KeyIndex(line.key) >= 0 ? L"move it below the line [Glowmarkers]" : L"delete it, or move it below [Glowmarkers]");
+  if (!lint->headingSaid) {
+    SettingsFinding f = Found(SettingsFindingKind::Outside, line.number, line.text);
+    f.section = line.section;
+    f.flag = KeyIndex(line.key) >= 0;
+    lint->findings.Add(f);
+  }
   return true;
 }
 
 // Inside [Glowmarkers] a zero byte changes what Glowmarkers reads; a known key is still read.
 bool ZeroByte(const Line& line, Lint* lint) {
   if (!HasNul(line)) return false;
-  lint->findings.Add(SettingsFindingKind::ZeroByte, line.number,
-                     QuoteLine(line.text) + L" holds a zero byte (NUL), which Notepad does not show; Windows " +
-                         (line.kind == LineKind::Key ? L"reads it as " + QuoteLine(line.key + L"=" + line.value)
-                                                     : std::wstring(L"reads the line only up to it")),
-                     L"delete the line and type it again");
+  SettingsFinding f = Found(SettingsFindingKind::ZeroByte, line.number, line.text);
+  f.form = line.kind == LineKind::Key ? SettingsForm::InKey : SettingsForm::InLine;
+  f.value = line.key + L"=" + line.value;
+  lint->findings.Add(f);
   return !(line.kind == LineKind::Key && KeyIndex(line.key) >= 0);
 }
 
@@ -345,34 +302,34 @@ bool Bare(const Line& line, Lint* lint) {
   std::wstring value = named < 0 ? L"" : Trim(line.key.substr(line.key.find_first_not_of(L": \t", end) == std::wstring::npos
                                                                   ? line.key.size()
                                                                   : line.key.find_first_not_of(L": \t", end)));
+  SettingsFinding f = Found(SettingsFindingKind::Bare, line.number, line.text);
   if (named >= 0 && !value.empty()) {
-    std::wstring name = SettingKeys[named].name;
-    lint->findings.Add(SettingsFindingKind::Bare, line.number,
-                       QuoteLine(line.text) + L" has no '=' between the name and the value, so Glowmarkers reads the default " +
-                           Number(SettingKeys[named].fallback) + L" for " + name,
-                       L"write it as " + name + L"=" + CutText(value));
+    f.form = SettingsForm::WithValue;
+    f.key = named;
+    f.value = value;
+    lint->findings.Add(f);
     return true;
   }
   int known = KeyIndex(line.key);
-  if (known >= 0 || LikelySetting(line.key) != nullptr)
-    lint->findings.Add(SettingsFindingKind::Bare, line.number, QuoteLine(line.text) + L" has no '=' and a value after it, so it sets nothing",
-                       L"write it as " + std::wstring(SettingKeys[known >= 0 ? known : KeyIndex(LikelySetting(line.key))].name) +
-                           L"=VALUE, or delete the line");
+  if (known < 0 && LikelySetting(line.key) != nullptr) known = KeyIndex(LikelySetting(line.key));
+  if (known >= 0) {
+    f.key = known;
+    lint->findings.Add(f);
+  }
   return true;
 }
 
 bool Nameless(const Line& line, Lint* lint) {
   if (!line.key.empty()) return false;
-  lint->findings.Add(SettingsFindingKind::Nameless, line.number, QuoteLine(line.text) + L" has no setting's name before its '=', so it sets nothing",
-                     L"write the name of a setting before the '=', or delete the line");
+  lint->findings.Add(Found(SettingsFindingKind::Nameless, line.number, line.text));
   return true;
 }
 
 bool Unknown(const Line& line, Lint* lint) {
+  SettingsFinding f = Found(SettingsFindingKind::Unknown, line.number, line.key);
   const wchar_t* meant = LikelySetting(line.key);
-  lint->findings.Add(SettingsFindingKind::Unknown, line.number, QuoteLine(line.key) + L" is not a setting of Glowmarkers and does nothing",
-                     meant != nullptr ? L"did you mean " + std::wstring(meant) + L"? Write " + meant + L" in its place"
-                                      : L"delete it; the settings are Enabled, ShowRaceArrow, OverrideRedColor, ColorR, ColorG, ColorB");
+  if (meant != nullptr) f.meant = meant;
+  lint->findings.Add(f);
   return true;
 }
 
@@ -383,86 +340,73 @@ const LineRule LineRules[] = {MarkBeforeTheHeading, Heading, UnclosedHeading, No
 // ---------- one setting, with every line that gives it ----------
 
 struct KeyLines {
+  int index;
   const SettingKey& key;
   const std::vector<const Line*>& lines;
   const Line* counts;  // the line the reader takes: the first in the first [Glowmarkers] section
   int32_t read;        // what the profile reader returns for the key
   bool found;          // whether it finds the key at all
-  std::wstring advice;
 };
+
+SettingsFinding OfTheKey(const KeyLines& k, SettingsFindingKind kind, const Line* line) {
+  SettingsFinding f = Found(kind, line->number, line->text);
+  f.key = k.index;
+  f.read = k.read;
+  return f;
+}
 
 void OtherLines(const KeyLines& k, Lint* lint) {
   for (const Line* line : k.lines) {
     if (line == k.counts) continue;
-    if (line->sectionIndex != 1)
-      lint->findings.Add(SettingsFindingKind::Later, line->number, QuoteLine(line->text) + L" is not read: only the first [Glowmarkers] section counts",
-                         L"move it into the first [Glowmarkers] section");
-    else
-      lint->findings.Add(SettingsFindingKind::Twice, line->number,
-                         std::wstring(k.key.name) + L" is given more than once; line " + Number(k.counts->number) +
-                             L" counts and this one does nothing",
-                         L"keep one " + std::wstring(k.key.name) + L" line");
+    SettingsFinding f = OfTheKey(k, line->sectionIndex != 1 ? SettingsFindingKind::Later : SettingsFindingKind::Twice, line);
+    if (k.counts != nullptr) f.number = k.counts->number;
+    lint->findings.Add(f);
   }
 }
 
 void Value(const KeyLines& k, Lint* lint) {
   if (k.counts == nullptr) return;
-  std::wstring shown = QuoteLine(k.counts->text), name = k.key.name;
   if (!k.found) {
-    lint->findings.Add(SettingsFindingKind::Unread, k.counts->number,
-                       k.counts->value.empty() ? shown + L" has no value; Glowmarkers uses the default " + Number(k.key.fallback)
-                                               : shown + L" is not read by Windows; Glowmarkers uses the default " +
-                                                     Number(k.key.fallback),
-                       k.counts->value.empty() ? L"write a value, or delete the line" : k.advice);
+    SettingsFinding f = OfTheKey(k, SettingsFindingKind::Unread, k.counts);
+    if (k.counts->value.empty()) f.form = SettingsForm::NoValue;
+    lint->findings.Add(f);
     return;
   }
   LeadingNumber apparent = {}, pasted = {};
   bool number = ApparentNumber(k.counts->value, &apparent);
-  bool off = k.key.level == nullptr && name == L"Enabled" && k.read == 0;
+  bool off = k.key.level == nullptr && std::wstring(k.key.name) == L"Enabled" && k.read == 0;
   // Read as written, or as the number it starts with: the line is fine, unless it turns
   // Glowmarkers off.
   bool asMeant = number && !apparent.tooLong && apparent.number == k.read;
   std::vector<std::wstring> lost = SettingsIn(k.counts->value);
   if (!lost.empty()) {
-    std::wstring names, lines = name + L"=" + Number(k.read);
-    for (const std::wstring& setting : lost) {
-      names += (names.empty() ? L"" : L", ") + setting.substr(0, setting.find(L'='));
-      lines += L", " + setting;
-    }
-    lint->findings.Add(SettingsFindingKind::OneLine, k.counts->number,
-                       shown + L" holds several settings, but Windows takes one a line: Glowmarkers reads " + name +
-                           L" as " + Number(k.read) + L", and " + names + L" on this line are not read",
-                       L"put each on a line of its own: " + lines);
+    SettingsFinding f = OfTheKey(k, SettingsFindingKind::OneLine, k.counts);
+    f.settings = lost;
+    lint->findings.Add(f);
     asMeant = true;
   } else if (!number && NumberThenWords(k.counts->value, &pasted) && pasted.number == k.read) {
     asMeant = true;
-    lint->findings.Add(SettingsFindingKind::Words, k.counts->number,
-                       shown + L": Glowmarkers reads " + Number(k.read) + L" and Windows ignores the rest (\"" +
-                           CutText(pasted.rest) + L"\")",
-                       L"", true);
-  } else if (number && !apparent.tooLong && apparent.number != k.read && apparent.leadingZeros) {
-    lint->findings.Add(SettingsFindingKind::Value, k.counts->number,
-                       shown + L" is longer than Windows reads of a value (it takes only the first characters), "
-                               L"so Glowmarkers reads it as " + Number(k.read) + (off ? L", so Glowmarkers is off" : L""),
-                       L"write it without the leading zeros: " + name + L"=" + Number(apparent.number));
+    SettingsFinding f = OfTheKey(k, SettingsFindingKind::Words, k.counts);
+    f.value = pasted.rest;
+    f.note = true;
+    lint->findings.Add(f);
   } else if (!asMeant) {
-    std::wstring why = !number ? L" is not a whole number" : apparent.tooLong ? L" does not fit in 32 bits" : L" is read otherwise than written";
-    lint->findings.Add(SettingsFindingKind::Value, k.counts->number,
-                       shown + why + L"; Glowmarkers reads it as " + Number(k.read) + (off ? L", so Glowmarkers is off" : L""),
-                       k.advice);
+    SettingsFinding f = OfTheKey(k, SettingsFindingKind::Value, k.counts);
+    f.flag = off;
+    f.number = apparent.number;
+    f.form = !number ? SettingsForm::NotWhole
+             : apparent.tooLong ? SettingsForm::TooLong
+             : apparent.leadingZeros ? SettingsForm::LeadingZeros
+                                     : SettingsForm::Otherwise;
+    lint->findings.Add(f);
   }
-  if (asMeant && off)
-    lint->findings.Add(SettingsFindingKind::Off, k.counts->number, L"Enabled=0: Glowmarkers is off here and the game draws its own markers",
-                       L"set Enabled=1");
+  if (asMeant && off) lint->findings.Add(OfTheKey(k, SettingsFindingKind::Off, k.counts));
 }
 
 void Range(const KeyLines& k, Lint* lint) {
   const SettingKey& key = k.key;
   if (k.counts == nullptr || !k.found || key.level == nullptr || (k.read >= key.lowest && k.read <= key.highest)) return;
-  lint->findings.Add(SettingsFindingKind::Range, k.counts->number,
-                     QuoteLine(k.counts->text) + L" is outside " + Number(key.lowest) + L".." + Number(key.highest) +
-                         L"; Glowmarkers uses " + Number(k.read < key.lowest ? key.lowest : key.highest),
-                     L"write " + SettingValuesText(key));
+  lint->findings.Add(OfTheKey(k, SettingsFindingKind::Range, k.counts));
 }
 
 typedef void (*KeyRule)(const KeyLines& key, Lint* lint);
@@ -477,20 +421,18 @@ KeyLines LinesOf(int k, Lint* lint) {
   // it did not.
   int32_t read = ReadSettingValue(lint->path.c_str(), key.name, INT_MIN + 1);
   bool found = read != INT_MIN + 1 || ReadSettingValue(lint->path.c_str(), key.name, INT_MIN + 2) != INT_MIN + 2;
-  std::wstring name = key.name;
-  std::wstring advice = key.level != nullptr ? L"write " + SettingValuesText(key) + L", say " + name + L"=" + Number(key.fallback)
-                                             : L"write " + name + L"=" + Number(key.highest) + L" (on) or " + name + L"=" +
-                                                   Number(key.lowest) + L" (off)";
-  return KeyLines{key, lint->occurrences[k], counts, read, found, advice};
+  return KeyLines{k, key, lint->occurrences[k], counts, read, found};
 }
 
-// Findings in the order of their lines; of a kind past ten, one line counts the rest.
+// Findings in the order of their lines; of a kind past ten, one finding counts the rest.
 std::vector<SettingsFinding> Listed(Findings& findings) {
   for (const auto& kind : findings.perKind)
-    if (kind.second > MostOfAKind)
-      findings.list.push_back({INT_MAX, std::to_wstring(kind.second - MostOfAKind) + L" more lines like the ones above (" +
-                                            KindName(kind.first) + L") are not listed",
-                               L"mend the lines above, then check again", false, SettingsFindingKind::More});
+    if (kind.second > MostOfAKind) {
+      SettingsFinding more = Found(SettingsFindingKind::More, INT_MAX);
+      more.number = kind.second - MostOfAKind;
+      more.counted = kind.first;
+      findings.list.push_back(more);
+    }
   std::vector<SettingsFinding> list = findings.list;
   std::stable_sort(list.begin(), list.end(), [](const SettingsFinding& a, const SettingsFinding& b) { return a.line < b.line; });
   for (SettingsFinding& f : list)
@@ -500,16 +442,12 @@ std::vector<SettingsFinding> Listed(Findings& findings) {
 
 }  // namespace
 
-bool UnreadEncodingFinding(const std::string& bytes, SettingsFinding* finding, const wchar_t* wineNote) {
+bool UnreadEncodingFinding(const std::string& bytes, SettingsFinding* finding, bool onWine) {
   Encoding encoding = EncodingOf(bytes);
   if (encoding != Encoding::Utf16NoMark && encoding != Encoding::Utf16BigEndian) return false;
-  bool marked = bytes.compare(0, 2, "\xFE\xFF") == 0;
-  *finding = {0,
-              encoding == Encoding::Utf16NoMark
-                  ? L"the file is saved as UTF-16 without the mark Notepad writes first, and Windows does not read such a file: every setting takes its default"
-                  : L"the file is saved as UTF-16 BE (so Notepad calls it), and Windows does not read such a file: every setting takes its default" +
-                        std::wstring(marked ? wineNote : L""),
-              L"save it in Notepad as ANSI or UTF-8", false, SettingsFindingKind::Encoding};
+  *finding = Found(SettingsFindingKind::Encoding, 0);
+  finding->flag = encoding == Encoding::Utf16BigEndian;
+  finding->wine = onWine && finding->flag && bytes.compare(0, 2, "\xFE\xFF") == 0;
   return true;
 }
 
@@ -520,9 +458,9 @@ SettingsLint LintSettingsFile(const std::wstring& path) {
   lint.path = path;
   lint.error = 0;
   lint.size = 0;
-  if (!ReadFileBytes(path, LargestLookedAt, &lint.bytes, &lint.size, &lint.error) && lint.error == 0) lint.error = ERROR_READ_FAULT;
+  if (!ReadFileBytes(path, LargestSettingsLookedAt, &lint.bytes, &lint.size, &lint.error) && lint.error == 0) lint.error = ERROR_READ_FAULT;
   lint.encoding = EncodingOf(lint.bytes);
-  lint.wineNote = RunsOnWine() ? L" (Wine, which runs this check, reads it: the values it takes above are Wine's)" : L"";
+  lint.onWine = RunsOnWine();
   bool fileSaid = false;
   for (FileRule rule : FileRules) fileSaid = fileSaid || rule(&lint);
   if (!fileSaid) {
@@ -544,9 +482,4 @@ std::string DefaultSettingsFileBytes() {
   std::string bytes;
   for (const char* c = DefaultSettingsText; *c != '\0'; ++c) bytes += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
   return bytes;
-}
-
-std::wstring SettingValuesText(const SettingKey& key) {
-  if (key.onOff != nullptr) return std::to_wstring(key.lowest) + L" (off) or " + std::to_wstring(key.highest) + L" (on)";
-  return L"a whole number from " + std::to_wstring(key.lowest) + L" to " + std::to_wstring(key.highest);
 }

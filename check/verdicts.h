@@ -51,8 +51,8 @@ enum class VerdictKind {
   RunsAsAdministrator,
   UsBuild,
   NoUsSignature,
-  ExeBroken,        // other: what is wrong; flag: a sound program of another kind
-  ExeUnreadable,    // other: why; number: the system's error
+  ExeBroken,        // exeFault, damage
+  ExeUnreadable,    // number: the system's error
   // The .asi loaders.
   VorbisFileMissing,      // flag: vorbisHooked.dll stands there
   LoaderFileBroken,       // module, number: its size; flag: the game loads it as it starts
@@ -131,6 +131,8 @@ struct Verdict {
   std::vector<std::wstring> names;
   std::vector<FoundLoader> looking;  // the loaders whose folders it names (none: every kind's)
   ModuleKind module = ModuleKind::Dll32;
+  ExeFault exeFault = ExeFault::None;
+  PeFault damage = PeFault::None;
   uint64_t number = 0, second = 0;
   bool flag = false;
   PluginSettingsRecord values = {};  // SettingsTaken

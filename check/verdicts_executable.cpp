@@ -21,14 +21,12 @@ void JudgeExecutable(const FolderFacts& facts, std::vector<Verdict>* out) {
     case ExeSignature::NotFound: add(VerdictKind::NoUsSignature, VerdictRank::Problem); break;
     case ExeSignature::Broken: {
       Verdict* v = add(VerdictKind::ExeBroken, VerdictRank::Problem);
-      v->other = exe.signature.why;
-      v->flag = exe.signature.other;
+      v->exeFault = exe.signature.fault;
+      v->damage = exe.signature.damage;
       break;
     }
     case ExeSignature::Unreadable: {
-      Verdict* v = add(VerdictKind::ExeUnreadable, VerdictRank::Problem);
-      v->other = exe.signature.why;
-      v->number = exe.signature.error;
+      add(VerdictKind::ExeUnreadable, VerdictRank::Problem)->number = exe.signature.error;
       break;
     }
   }

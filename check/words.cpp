@@ -92,6 +92,52 @@ const wchar_t* ShownWords(Overruled by) {
   return L"";
 }
 
+// Where a file that is no sound Windows program goes wrong.
+std::wstring Damage(PeFault fault) {
+  switch (fault) {
+    case PeFault::NoMzHeader: return L"it is not a Windows program (no MZ header)";
+    case PeFault::CutInItsHeaders: return L"it is cut short inside its headers";
+    case PeFault::NotAWindowsProgram: return L"it is not a 32-bit Windows program";
+    case PeFault::DamagedSectionTable: return L"its section table is damaged";
+    case PeFault::CutInItsSectionTable: return L"it is cut short inside its section table";
+    case PeFault::CutInItsSections: return L"it is cut short: a download that did not finish, or a damaged file";
+    case PeFault::None: break;
+  }
+  return L"";
+}
+
+// Control characters shown by name or number: a report never carries them raw.
+std::wstring Printable(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\0') {
+      out += L"<NUL>";
+    } else if ((c < 0x20 && c != L'\t') || c == 0x7F) {
+      wchar_t code[8];
+      swprintf(code, 8, L"<%02X>", static_cast<unsigned>(c));
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::wstring CutText(const std::wstring& text) {
+  const size_t longest = 60;
+  if (text.size() <= longest) return Printable(text);
+  return Printable(text.substr(0, longest - 3)) + L"...";
+}
+
+std::wstring Int(long long n) { return std::to_wstring(n); }
+
+// What to write for a key whose value is not read as meant.
+std::wstring Advice(const SettingKey& key) {
+  std::wstring name = key.name;
+  return key.level != nullptr ? L"write " + SettingValuesText(key) + L", say " + name + L"=" + Int(key.fallback)
+                              : L"write " + name + L"=" + Int(key.highest) + L" (on) or " + name + L"=" + Int(key.lowest) + L" (off)";
+}
+
 // What the verdict says, before the running game had its word.
 VerdictWords Say(const Verdict& v) {
   const std::wstring& f = v.file;
@@ -168,9 +214,14 @@ VerdictWords Say(const Verdict& v) {
                  L"when the game starts; in any other build the game draws its own markers",
               L"use the 1.0 US executable, or start the game to see whether Glowmarkers draws"};
     case VerdictKind::ExeBroken:
-      return {f, v.other, v.flag ? L"use the game's own 32-bit gta_sa.exe (1.0 US)" : L"reinstall or restore gta_sa.exe"};
+      if (v.exeFault == ExeFault::NoProcessor)
+        return {f, L"not the game: its header names no processor, and Windows starts no such program",
+                L"use the game's own 32-bit gta_sa.exe (1.0 US)"};
+      if (v.exeFault == ExeFault::OtherProcessor)
+        return {f, L"not the 32-bit game: a program for another processor (64-bit, say)", L"use the game's own 32-bit gta_sa.exe (1.0 US)"};
+      return {f, L"damaged: " + Damage(v.damage), L"reinstall or restore gta_sa.exe"};
     case VerdictKind::ExeUnreadable:
-      return {f, L"cannot be read: " + v.other,
+      return {f, L"cannot be read: " + ReadErrorText(static_cast<unsigned long>(v.number)),
               v.number == ERROR_ACCESS_DENIED
                   ? L"give your user the right to read gta_sa.exe (Properties, Security), or start the check as administrator"
               : v.number == ERROR_SHARING_VIOLATION || v.number == ERROR_LOCK_VIOLATION
@@ -359,7 +410,10 @@ VerdictWords Say(const Verdict& v) {
                  L"draws with the values it had then. Restart the game to see the ones below"};
     case VerdictKind::RunningReads: return {f, L"the running game's copy " + v.other + L" reads this file, and draws with the values below"};
     case VerdictKind::SettingsTaken: return {f, L"Glowmarkers takes " + Values(v.values)};
-    case VerdictKind::SettingsLine: return {Where(v.source), v.finding.what, v.finding.todo};
+    case VerdictKind::SettingsLine: {
+      VerdictWords words = SettingsFindingWords(v.finding);
+      return {Where(v.source), words.what, words.todo};
+    }
     case VerdictKind::OffBesideAnotherCopy:
       return {Where(v.source), L"Enabled=0: this copy is off, and another copy loads and draws the markers",
               L"keep one copy and delete the other"};
@@ -396,6 +450,16 @@ std::wstring RuleGoneWrong(const Verdict& v) {
 
 }  // namespace
 
+std::wstring ReadErrorText(unsigned long error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return L"another program holds it open and lets no one read it (error " + std::to_wstring(error) + L")";
+    case ERROR_ACCESS_DENIED: return L"this user may not read it (error " + std::to_wstring(error) + L", access denied)";
+    default: return L"error " + std::to_wstring(error);
+  }
+}
+
 std::wstring Where(const SettingSource& source) {
   if (source.file.empty()) return L"";
   return source.file + (source.line > 0 ? L", line " + std::to_wstring(source.line) : L"");
@@ -425,6 +489,125 @@ std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings
     text += folders.back().belowFrom != 0 ? L" and, from version " + VersionText(folders.back().belowFrom) + L" on, the folders right below them"
                                           : std::wstring(L" and the folders right below them");
   return text.empty() ? std::wstring(L"no folder (it loads no plug-in)") : text;
+}
+
+std::wstring QuoteLine(const std::wstring& text) { return L"\"" + CutText(text) + L"\""; }
+
+std::wstring SettingValuesText(const SettingKey& key) {
+  if (key.onOff != nullptr) return std::to_wstring(key.lowest) + L" (off) or " + std::to_wstring(key.highest) + L" (on)";
+  return L"a whole number from " + std::to_wstring(key.lowest) + L" to " + std::to_wstring(key.highest);
+}
+
+VerdictWords SettingsFindingWords(const SettingsFinding& f) {
+  const wchar_t* const wineReads = L" (Wine, which runs this check, reads it: the values it takes above are Wine's)";
+  const std::wstring shown = QuoteLine(f.text);
+  const SettingKey* key = f.key >= 0 && f.key < SettingKeyCount ? &SettingKeys[f.key] : nullptr;
+  const std::wstring name = key != nullptr ? key->name : L"";
+  const std::wstring isOff = f.flag ? L", so Glowmarkers is off" : L"";
+  switch (f.kind) {
+    case SettingsFindingKind::Unreadable:
+      return {L"", L"cannot be read: " + ReadErrorText(f.error) + L". Glowmarkers cannot read it either, so every setting takes its default",
+              f.error == ERROR_ACCESS_DENIED ? L"give your user the right to read the file, or delete it (Glowmarkers writes a fresh one)"
+                                             : L"close the program that holds it (an editor, a sync or backup tool), then check again"};
+    case SettingsFindingKind::Huge:
+      return {L"", L"is " + Int(f.number) + L" bytes long, where a settings file has a few hundred: only its first " +
+                       Int(static_cast<long long>(LargestSettingsLookedAt)) +
+                       L" bytes are checked. Windows reads all of it each time Glowmarkers asks for a setting, at every start of "
+                       L"the game, and that takes Windows' time and memory, not this check's",
+              L"delete it: Glowmarkers writes a fresh one with the defaults at the next start"};
+    case SettingsFindingKind::Encoding:
+      return {L"",
+              f.flag ? L"the file is saved as UTF-16 BE (so Notepad calls it), and Windows does not read such a file: every setting "
+                       L"takes its default" + std::wstring(f.wine ? wineReads : L"")
+                     : L"the file is saved as UTF-16 without the mark Notepad writes first, and Windows does not read such a file: "
+                       L"every setting takes its default",
+              L"save it in Notepad as ANSI or UTF-8"};
+    case SettingsFindingKind::Document:
+      return {L"",
+              L"is a WordPad document (rich text), not the plain text Glowmarkers reads: its settings stand among formatting "
+              L"codes, and Windows takes the codes for part of the lines",
+              L"open it in Notepad and save it there, or in WordPad choose Save as, Plain text document, and keep the name "
+              L"Glowmarkers.ini"};
+    case SettingsFindingKind::Mark:
+      return {L"",
+              L"the file is saved as \"UTF-8 with BOM\", which puts an invisible mark first, right before [Glowmarkers]: Windows "
+              L"reads the mark as part of the heading, so that section is lost and its settings take their defaults" +
+                  std::wstring(f.wine ? wineReads : L""),
+              L"save it in Notepad as UTF-8 (not UTF-8 with BOM) or ANSI, or put a comment line (; ...) first"};
+    case SettingsFindingKind::ZeroByte:
+      if (f.form == SettingsForm::InHeading)
+        return {L"", shown + L" holds a zero byte (NUL), which Notepad does not show; Windows reads the heading only up to it, as the "
+                             L"section [" + CutText(f.section) + L"]" +
+                         (f.flag ? L", not [Glowmarkers], so the lines below it are not read" : L""),
+                L"delete the line and type it again: [Glowmarkers]"};
+      return {L"", shown + L" holds a zero byte (NUL), which Notepad does not show; Windows " +
+                       (f.form == SettingsForm::InKey ? L"reads it as " + QuoteLine(f.value) : std::wstring(L"reads the line only up to it")),
+              L"delete the line and type it again"};
+    case SettingsFindingKind::Heading:
+      if (f.form == SettingsForm::Unclosed)
+        return {L"", shown + L" is no heading: it has no closing ']', so the lines below it are not in [Glowmarkers]",
+                L"write the heading as [Glowmarkers]"};
+      return {L"", shown + L" is read as the section [" + CutText(f.section) +
+                       L"] (a heading runs to the last ']' of its line), not [Glowmarkers], so the lines below it are not read",
+              L"write the heading alone on its line: [Glowmarkers]"};
+    case SettingsFindingKind::Outside:
+      return {L"", shown + L" stands " + (f.section.empty() ? L"before any section" : L"in section [" + CutText(f.section) + L"]") +
+                       L", so Glowmarkers does not read it",
+              f.flag ? L"move it below the line [Glowmarkers]" : L"delete it, or move it below [Glowmarkers]"};
+    case SettingsFindingKind::Bare:
+      if (f.form == SettingsForm::WithValue)
+        return {L"", shown + L" has no '=' between the name and the value, so Glowmarkers reads the default " + Int(key->fallback) + L" for " + name,
+                L"write it as " + name + L"=" + CutText(f.value)};
+      return {L"", shown + L" has no '=' and a value after it, so it sets nothing", L"write it as " + name + L"=VALUE, or delete the line"};
+    case SettingsFindingKind::Nameless:
+      return {L"", shown + L" has no setting's name before its '=', so it sets nothing",
+              L"write the name of a setting before the '=', or delete the line"};
+    case SettingsFindingKind::Unknown:
+      return {L"", shown + L" is not a setting of Glowmarkers and does nothing",
+              !f.meant.empty() ? L"did you mean " + f.meant + L"? Write " + f.meant + L" in its place"
+                               : L"delete it; the settings are Enabled, ShowRaceArrow, OverrideRedColor, ColorR, ColorG, ColorB"};
+    case SettingsFindingKind::Later:
+      return {L"", shown + L" is not read: only the first [Glowmarkers] section counts", L"move it into the first [Glowmarkers] section"};
+    case SettingsFindingKind::Twice:
+      return {L"", name + L" is given more than once; line " + Int(f.number) + L" counts and this one does nothing", L"keep one " + name + L" line"};
+    case SettingsFindingKind::Unread:
+      if (f.form == SettingsForm::NoValue)
+        return {L"", shown + L" has no value; Glowmarkers uses the default " + Int(key->fallback), L"write a value, or delete the line"};
+      return {L"", shown + L" is not read by Windows; Glowmarkers uses the default " + Int(key->fallback), Advice(*key)};
+    case SettingsFindingKind::OneLine: {
+      std::wstring names, lines = name + L"=" + Int(f.read);
+      for (const std::wstring& setting : f.settings) {
+        names += (names.empty() ? L"" : L", ") + setting.substr(0, setting.find(L'='));
+        lines += L", " + setting;
+      }
+      return {L"", shown + L" holds several settings, but Windows takes one a line: Glowmarkers reads " + name + L" as " + Int(f.read) +
+                       L", and " + names + L" on this line are not read",
+              L"put each on a line of its own: " + lines};
+    }
+    case SettingsFindingKind::Words:
+      return {L"", shown + L": Glowmarkers reads " + Int(f.read) + L" and Windows ignores the rest (\"" + CutText(f.value) + L"\")"};
+    case SettingsFindingKind::Value:
+      if (f.form == SettingsForm::LeadingZeros)
+        return {L"", shown + L" is longer than Windows reads of a value (it takes only the first characters), so Glowmarkers reads it as " +
+                         Int(f.read) + isOff,
+                L"write it without the leading zeros: " + name + L"=" + Int(f.number)};
+      return {L"", shown +
+                       (f.form == SettingsForm::NotWhole ? L" is not a whole number"
+                        : f.form == SettingsForm::TooLong ? L" does not fit in 32 bits"
+                                                          : L" is read otherwise than written") +
+                       L"; Glowmarkers reads it as " + Int(f.read) + isOff,
+              Advice(*key)};
+    case SettingsFindingKind::Off:
+      return {L"", L"Enabled=0: Glowmarkers is off here and the game draws its own markers", L"set Enabled=1"};
+    case SettingsFindingKind::Range:
+      return {L"", shown + L" is outside " + Int(key->lowest) + L".." + Int(key->highest) + L"; Glowmarkers uses " +
+                       Int(f.read < key->lowest ? key->lowest : key->highest),
+              L"write " + SettingValuesText(*key)};
+    case SettingsFindingKind::More:
+      return {L"", Int(f.number) + L" more lines like the ones above (" + KindName(f.counted) + L") are not listed",
+              L"mend the lines above, then check again"};
+  }
+  return {L"", L""};
 }
 
 VerdictWords WordsOf(const Verdict& v) {

@@ -23,6 +23,15 @@ std::wstring CheckingLine(const std::wstring& folder);
 enum class CannotCheck { IsAFile, NoFolder, Unreadable, TooManyFolders, CheckFailed };
 std::wstring CannotCheckLine(CannotCheck why, const std::wstring& folder, unsigned long error = 0, const std::wstring& what = L"");
 
+// What a settings file's line does, as a finding says it (file: empty).
+VerdictWords SettingsFindingWords(const SettingsFinding& finding);
+// A line's text as the report quotes it: at most about 60 characters.
+std::wstring QuoteLine(const std::wstring& text);
+// The values a key takes, in words, from the plug-in's own table: "0 (off) or 1 (on)", "a whole
+// number from 0 to 255". The check, the window and --set say them alike.
+std::wstring SettingValuesText(const SettingKey& key);
+// Why a file cannot be read, in a player's words, with the system's error code.
+std::wstring ReadErrorText(unsigned long error);
 // A setting's file and line, as the report names it.
 std::wstring Where(const SettingSource& source);
 // What a DLL or .asi file is when it is no 32-bit DLL, in a player's words: "0 bytes, no DLL at all".

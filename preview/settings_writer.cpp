@@ -9,6 +9,7 @@
 #include "check/lower.h"
 #include "check/settings_lines.h"
 #include "check/settings_lint.h"
+#include "check/words.h"
 #include "plugin/settings.h"
 
 namespace {
@@ -177,7 +178,8 @@ bool ChangeSettingBytes(const std::string& original, const std::vector<SettingCh
                         std::wstring* why) {
   SettingsFinding unread;
   if (UnreadEncodingFinding(original, &unread)) {
-    *why = unread.what + L": " + unread.todo + L", then change it; nothing was changed";
+    VerdictWords words = SettingsFindingWords(unread);
+    *why = words.what + L": " + words.todo + L", then change it; nothing was changed";
     return false;
   }
   Units u = ToUnits(original.empty() ? DefaultSettingsFileBytes() : original);

@@ -33,8 +33,6 @@ SettingsLint Off() {
   lint.settings.Enabled = false;
   SettingsFinding off = {};
   off.line = 2;
-  off.what = L"Enabled=0: Glowmarkers is off";
-  off.todo = L"set Enabled=1";
   off.kind = SettingsFindingKind::Off;
   lint.findings.push_back(off);
   return lint;
