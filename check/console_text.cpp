@@ -53,8 +53,8 @@ void PrintLine(const std::wstring& text, bool toStandardError) {
 
 bool HasOwnConsole() { return consoleOfItsOwn; }
 
-void WaitForEnter() {
-  PrintLine(L"\nPress Enter to close.");
+void WaitForEnter(const std::wstring& prompt) {
+  PrintLine(L"\n" + prompt);
   wchar_t buffer[16];
   DWORD read;
   ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), buffer, 16, &read, nullptr);

@@ -14,5 +14,5 @@ void WantTextShown();
 // Started from Explorer (a double click, a drop), the program opened a console of its own for
 // its answer, which closes with it. Never so under a command prompt, a pipe or a file.
 bool HasOwnConsole();
-// Says so on the console and waits for Enter there, so that the player can read what it says.
-void WaitForEnter();
+// Says prompt on the console and waits for Enter there, so that the player can read what it says.
+void WaitForEnter(const std::wstring& prompt);

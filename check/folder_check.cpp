@@ -63,6 +63,6 @@ int RunCheckCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
       status = CheckCannot;
     }
   }
-  if (HasOwnConsole()) WaitForEnter();
+  if (HasOwnConsole()) WaitForEnter(PressEnterLine());
   return status;
 }

@@ -36,11 +36,11 @@ enum class VerdictKind {
   RunningHasNoCopy,       // loader: its .asi loader, if any
   RunningDrawsBoth,       // names: its copies, "version from file"
   RunningDrawsOne,        // names: its copies; flag: 3D markers (else checkpoints); number 1: a mod redirects the other kind (redirect, other)
-  RunningRedirected,      // names: its copies; redirect, other: what redirects; setting: which kinds
+  RunningRedirected,      // names: its copies; redirect, other: what redirects; kinds
   RunningDrawsNothing,    // names: its copies; the cause below says why
   RunningLoader,          // loader: its .asi loader, if any
   // The running game's cause of drawing less, the first thing to do.
-  CauseRedirected,        // file: the module; redirect, other: what redirects; setting: which kinds
+  CauseRedirected,        // file: the module (none outside modules); redirect, other: what redirects; kinds
   CauseNotTheBuild,       // file: the settings file of the copy; other: the copy
   CauseOff,               // source: the line, when known; flag: changed since the start
   CauseChanged,           // file: the settings file; other: the copy
@@ -107,6 +107,9 @@ enum class VerdictKind {
   StraySettings,          // other: the files read
 };
 
+// Which kinds of marker a verdict speaks of.
+enum class MarkerKinds { Markers3D, Checkpoints, Both };
+
 // Where a redirected routine leads instead of Glowmarkers' hook.
 enum class Redirect {
   OutsideModules,       // code outside any module: another mod
@@ -122,7 +125,7 @@ struct Verdict {
   VerdictKind kind;
   VerdictRank rank;
   CheckRoom room;
-  std::wstring file;        // what the line is about, as the report names it
+  std::wstring file;        // what the line is about, as the report names it; empty: what the kind speaks of
   SettingSource source;     // the setting it cites
   std::wstring setting;     // the setting as written: "LoadPlugins=0"
   std::wstring other;       // another file or name it names
@@ -138,6 +141,7 @@ struct Verdict {
   PluginSettingsRecord values = {};  // SettingsTaken
   SettingsFinding finding = {};      // SettingsLine
   Redirect redirect = Redirect::OutsideModules;
+  MarkerKinds kinds = MarkerKinds::Both;
   std::vector<Verdict> because;      // RunningDrawsNothing: its cause
   Overruled overruled = Overruled::No;
 };

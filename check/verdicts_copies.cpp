@@ -86,7 +86,7 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
     add(VerdictKind::MoreNotPlugins, VerdictRank::Problem, L"Glowmarkers.asi")->number =
         static_cast<uint64_t>(facts.walk.notPluginsFound) - facts.walk.notPlugins.size();
   if (facts.walk.cut) {
-    Verdict* v = add(VerdictKind::WalkCut, VerdictRank::Note, L"game folder");
+    Verdict* v = add(VerdictKind::WalkCut, VerdictRank::Note, L"");
     v->number = static_cast<uint64_t>(facts.walk.entriesListed);
     v->second = static_cast<uint64_t>(facts.walk.asiRead);
     v->names = {std::to_wstring(facts.walk.longestMs / 1000), std::to_wstring(found.size())};

@@ -136,6 +136,6 @@ std::vector<FoundLoader> JudgeLoaders(const FolderFacts& facts, std::vector<Verd
   for (const std::wstring& file : facts.misplacedLoaders)
     add(VerdictKind::MisplacedLoader, loaders.empty() ? VerdictRank::Problem : VerdictRank::Note, file);
   if (loaders.empty() && facts.misplacedLoaders.empty() && !causeNamed)
-    add(VerdictKind::NoLoaderFound, VerdictRank::Problem, L".asi loader")->names.assign(LoaderNames, LoaderNames + LoaderNameCount);
+    add(VerdictKind::NoLoaderFound, VerdictRank::Problem, L"")->names.assign(LoaderNames, LoaderNames + LoaderNameCount);
   return loaders;
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-Verdict Running(VerdictKind kind, VerdictRank rank) { return MakeVerdict(kind, rank, CheckRoom::RunningGame, L"running game"); }
+Verdict Running(VerdictKind kind, VerdictRank rank) { return MakeVerdict(kind, rank, CheckRoom::RunningGame, L""); }
 
 // Why a loaded copy left both routines to the game: another build of the game in memory, Enabled=0
 // on a line of its settings file, or a file changed since the game started.
@@ -105,11 +105,11 @@ RunningVerdict JudgeRunningGame(const FolderFacts& facts, std::vector<Verdict>* 
       !checkpoint && game.checkpoint.leads != RoutineLeads::GamesOwn && game.checkpoint.leads != RoutineLeads::Unreadable;
   running.drawsBoth = marker && checkpoint;
   // Another mod on a routine: the first thing to do is about that mod.
-  auto redirected = [&](const RunningRoutine& r, const wchar_t* kinds) {
+  auto redirected = [&](const RunningRoutine& r, MarkerKinds kinds) {
     Verdict cause = MakeVerdict(VerdictKind::CauseRedirected, VerdictRank::Problem, CheckRoom::RunningGame,
-                                r.leads == RoutineLeads::IntoModule ? facts.modules[r.module].relative : std::wstring(L"running game"));
+                                r.leads == RoutineLeads::IntoModule ? facts.modules[r.module].relative : std::wstring());
     leadsInto(r, &cause);
-    cause.setting = kinds;
+    cause.kinds = kinds;
     running.cause = cause;
     running.hasCause = r.leads == RoutineLeads::IntoModule;  // code outside modules: nothing to take out
   };
@@ -124,12 +124,12 @@ RunningVerdict JudgeRunningGame(const FolderFacts& facts, std::vector<Verdict>* 
     v.number = otherMod;
     if (otherMod) leadsInto(marker ? game.checkpoint : game.marker, &v);
     out->push_back(v);
-    if (otherMod) redirected(marker ? game.checkpoint : game.marker, marker ? L"checkpoints" : L"3D markers");
+    if (otherMod) redirected(marker ? game.checkpoint : game.marker, marker ? MarkerKinds::Checkpoints : MarkerKinds::Markers3D);
   } else if (markerOther || checkpointOther) {
-    const wchar_t* kinds = markerOther && checkpointOther ? L"both kinds of marker" : markerOther ? L"3D markers" : L"checkpoints";
+    MarkerKinds kinds = markerOther && checkpointOther ? MarkerKinds::Both : markerOther ? MarkerKinds::Markers3D : MarkerKinds::Checkpoints;
     Verdict v = Running(VerdictKind::RunningRedirected, VerdictRank::Said);
     v.names = copyNames;
-    v.setting = kinds;
+    v.kinds = kinds;
     leadsInto(markerOther ? game.marker : game.checkpoint, &v);
     out->push_back(v);
     redirected(markerOther ? game.marker : game.checkpoint, kinds);

@@ -138,9 +138,29 @@ std::wstring Advice(const SettingKey& key) {
                               : L"write " + name + L"=" + Int(key.highest) + L" (on) or " + name + L"=" + Int(key.lowest) + L" (off)";
 }
 
+const wchar_t* KindsWords(MarkerKinds kinds) {
+  switch (kinds) {
+    case MarkerKinds::Markers3D: return L"3D markers";
+    case MarkerKinds::Checkpoints: return L"checkpoints";
+    case MarkerKinds::Both: break;
+  }
+  return L"both kinds of marker";
+}
+
+// What a line is about when its verdict names no file.
+std::wstring Subject(const Verdict& v) {
+  if (!v.file.empty()) return v.file;
+  switch (v.room) {
+    case CheckRoom::RunningGame: return L"running game";
+    case CheckRoom::Loaders: return L".asi loader";
+    case CheckRoom::Copies: return L"game folder";
+    default: return L"";
+  }
+}
+
 // What the verdict says, before the running game had its word.
 VerdictWords Say(const Verdict& v) {
-  const std::wstring& f = v.file;
+  const std::wstring f = Subject(v);
   auto settingIn = [&] { return v.setting + L" in " + Where(v.source); };
   switch (v.kind) {
     case VerdictKind::NotAGameFolder:
@@ -171,7 +191,7 @@ VerdictWords Say(const Verdict& v) {
       return {L"", RunningHas(v) + L", and it draws " + (v.flag ? L"3D markers" : L"checkpoints") + L", but " +
                        (v.number != 0 ? Redirector(v) + L" redirects " : std::wstring(L"the game draws its own ")) +
                        (v.flag ? L"checkpoints." : L"3D markers.")};
-    case VerdictKind::RunningRedirected: return {L"", RunningHas(v) + L" loaded, but " + Redirector(v) + L" redirects " + v.setting + L"."};
+    case VerdictKind::RunningRedirected: return {L"", RunningHas(v) + L" loaded, but " + Redirector(v) + L" redirects " + KindsWords(v.kinds) + L"."};
     case VerdictKind::RunningDrawsNothing:
       return {L"", RunningHas(v) + L" loaded, but it draws nothing, and the game draws its own markers: " +
                        (v.because.empty() ? std::wstring() : WhyNothing(v.because[0])) + L"."};
@@ -186,7 +206,7 @@ VerdictWords Say(const Verdict& v) {
                               ? L""
                               : L"restart the game; if this is said again, another mod moves Glowmarkers' jump: take out the mods "
                                 L"that change markers one at a time";
-      return {f, Redirector(v) + L" redirects " + v.setting + L", which Glowmarkers would draw", todo};
+      return {f, Redirector(v) + L" redirects " + KindsWords(v.kinds) + L", which Glowmarkers would draw", todo};
     }
     case VerdictKind::CauseNotTheBuild:
     case VerdictKind::CauseOff:
@@ -622,6 +642,8 @@ VerdictWords WordsOf(const Verdict& v) {
 std::wstring CheckingLine(const std::wstring& folder) {
   return L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder;
 }
+
+std::wstring PressEnterLine() { return L"Press Enter to close."; }
 
 std::wstring CannotCheckLine(CannotCheck why, const std::wstring& folder, unsigned long error, const std::wstring& what) {
   switch (why) {

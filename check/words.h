@@ -20,6 +20,8 @@ std::vector<std::wstring> ReportLines(const FolderJudgement& judgement, bool hol
 
 // The check's first line, and the lines of a check that cannot be made.
 std::wstring CheckingLine(const std::wstring& folder);
+// What a console of the program's own says before it waits for Enter.
+std::wstring PressEnterLine();
 enum class CannotCheck { IsAFile, NoFolder, Unreadable, TooManyFolders, CheckFailed };
 std::wstring CannotCheckLine(CannotCheck why, const std::wstring& folder, unsigned long error = 0, const std::wstring& what = L"");
 

@@ -31,6 +31,7 @@
 
 #include "check/console_text.h"
 #include "check/folder_check.h"
+#include "check/words.h"
 #include "standin/game_image.h"
 #include "standin/game_device.h"
 #include "standin/stand_in_game.h"
@@ -77,7 +78,7 @@ int Fail(const Options& options, int code, const std::wstring& message) {
   Say(message);
   if (options.out.empty()) {
     MessageBoxW(liveWindow, message.c_str(), L"Glowmarkers preview", MB_OK | MB_ICONWARNING);
-    if (HasOwnConsole()) WaitForEnter();
+    if (HasOwnConsole()) WaitForEnter(PressEnterLine());
   }
   return code;
 }
