@@ -158,10 +158,8 @@ std::wstring Subject(const Verdict& v) {
   }
 }
 
-// What the verdict says, before the running game had its word.
-VerdictWords Say(const Verdict& v) {
-  const std::wstring f = Subject(v);
-  auto settingIn = [&] { return v.setting + L" in " + Where(v.source); };
+// What the verdicts of each room say, before the running game had its word.
+VerdictWords OfTheFolder(const Verdict& v, const std::wstring& f) {
   switch (v.kind) {
     case VerdictKind::NotAGameFolder:
       if (v.other.empty())
@@ -169,7 +167,13 @@ VerdictWords Say(const Verdict& v) {
                 L"check the folder that holds gta_sa.exe (drop that folder onto GlowmarkersPreview.exe)"};
       return {f, L"missing: this is not the game folder; the game folder is " + v.other,
               L"check that one: drop " + v.other + L" onto GlowmarkersPreview.exe"};
+    default: break;
+  }
+  return {f, L""};
+}
 
+VerdictWords OfTheRunningGame(const Verdict& v, const std::wstring& f) {
+  switch (v.kind) {
     case VerdictKind::OtherGameRuns: return {f, L"a game runs from another folder, " + v.other + L": it is not this folder's game"};
     case VerdictKind::MoreOtherGames: return {f, L"and " + Number(v.number) + L" more games from other folders"};
     case VerdictKind::GameNotReadable:
@@ -198,7 +202,13 @@ VerdictWords Say(const Verdict& v) {
     case VerdictKind::RunningLoader:
       return {f, v.loader.empty() ? std::wstring(L"no .asi loader of this folder is loaded in it; something else loaded Glowmarkers")
                                   : L"its .asi loader is " + v.loader};
+    default: break;
+  }
+  return {f, L""};
+}
 
+VerdictWords OfTheRunningCause(const Verdict& v, const std::wstring& f) {
+  switch (v.kind) {
     case VerdictKind::CauseRedirected: {
       std::wstring todo = v.redirect == Redirect::AnotherMod
                               ? L"take " + v.other + L" out of the game folder (or turn off what it does to markers), then restart the game"
@@ -218,7 +228,13 @@ VerdictWords Say(const Verdict& v) {
                                                                 : L"";
       return {f, L"the running game's copy " + v.other + L" draws nothing: " + WhyNothing(v), todo};
     }
+    default: break;
+  }
+  return {f, L""};
+}
 
+VerdictWords OfTheExecutable(const Verdict& v, const std::wstring& f) {
+  switch (v.kind) {
     case VerdictKind::ExeIsFolder: return {f, L"is a folder, not the game's program", L"check the folder that holds the game's gta_sa.exe"};
     case VerdictKind::SteamBuild:
       return {f, L"this is the Steam build of GTA San Andreas, which Glowmarkers does not patch: the game draws its own markers",
@@ -247,7 +263,13 @@ VerdictWords Say(const Verdict& v) {
               : v.number == ERROR_SHARING_VIOLATION || v.number == ERROR_LOCK_VIOLATION
                   ? L"close the program that holds it (an installer, an antivirus scan, an editor), and check again"
                   : L"check that the drive can be read, and check again"};
+    default: break;
+  }
+  return {f, L""};
+}
 
+VerdictWords OfTheLoaders(const Verdict& v, const std::wstring& f) {
+  switch (v.kind) {
     case VerdictKind::VorbisFileMissing:
       return {f,
               v.flag ? L"missing, and the game does not start without it: vorbisHooked.dll beside it is the game's own file that "
@@ -327,7 +349,14 @@ VerdictWords Say(const Verdict& v) {
       return {f, L"none found in the game folder (no DLL that looks for .asi files under any of the names loaders take: " +
                      List(v.names) + L"), so nothing loads Glowmarkers.asi",
               L"install an .asi loader in the game folder"};
+    default: break;
+  }
+  return {f, L""};
+}
 
+VerdictWords OfTheCopies(const Verdict& v, const std::wstring& f) {
+  auto settingIn = [&] { return v.setting + L" in " + Where(v.source); };
+  switch (v.kind) {
     case VerdictKind::LoadedAgainstRules:
       return {f, L"loaded in the running game, although this check's reading of the folder says nothing loads it"};
     case VerdictKind::NotLoadedAgainstRules: return {f, L"not loaded in the running game, although the rules say it loads"};
@@ -404,7 +433,13 @@ VerdictWords Say(const Verdict& v) {
                   L". All of them load, each with the Glowmarkers.ini beside it, and the settings you edit may not be the ones that show",
               L"keep one copy and delete the others"};
     }
+    default: break;
+  }
+  return {f, L""};
+}
 
+VerdictWords OfTheSettings(const Verdict& v, const std::wstring& f) {
+  switch (v.kind) {
     case VerdictKind::SettingsPathTooLong:
       return {f,
               L"is not read: its path is " + Number(v.number) +
@@ -452,8 +487,22 @@ VerdictWords Say(const Verdict& v) {
     case VerdictKind::StraySettings:
       return {f, L"is not read: each copy of Glowmarkers reads the Glowmarkers.ini beside itself, here " + List(v.names),
               L"make your changes in " + List(v.names) + L", or delete this file"};
+    default: break;
   }
-  return {f, L"", L""};
+  return {f, L""};
+}
+
+VerdictWords Say(const Verdict& v) {
+  const std::wstring f = Subject(v);
+  switch (v.room) {
+    case CheckRoom::Folder: return OfTheFolder(v, f);
+    case CheckRoom::RunningGame: return v.rank == VerdictRank::Problem ? OfTheRunningCause(v, f) : OfTheRunningGame(v, f);
+    case CheckRoom::Executable: return OfTheExecutable(v, f);
+    case CheckRoom::Loaders: return OfTheLoaders(v, f);
+    case CheckRoom::Copies: return OfTheCopies(v, f);
+    case CheckRoom::Settings: return OfTheSettings(v, f);
+  }
+  return {f, L""};
 }
 
 // The part of the line to send in that one disagreement between the running game and the rules says.
