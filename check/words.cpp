@@ -57,12 +57,6 @@ std::wstring WhyNothing(const Verdict& cause) {
   }
 }
 
-std::wstring Values(const PluginSettingsRecord& s) {
-  return L"Enabled=" + std::to_wstring(s.Enabled) + L", ShowRaceArrow=" + std::to_wstring(s.ShowRaceArrow) +
-         L", OverrideRedColor=" + std::to_wstring(s.OverrideRedColor) + L", colour " + std::to_wstring(s.ColorR) + L", " +
-         std::to_wstring(s.ColorG) + L", " + std::to_wstring(s.ColorB);
-}
-
 std::wstring VersionText(uint64_t version) {
   wchar_t text[32];
   swprintf(text, 32, L"%u.%u.%u", static_cast<unsigned>(version >> 32), static_cast<unsigned>(version >> 16 & 0xFFFF),
@@ -464,7 +458,7 @@ VerdictWords OfTheSettings(const Verdict& v, const std::wstring& f) {
       return {f, L"the running game's copy " + v.other + L" reads this file, but it was changed after the game started: the game "
                  L"draws with the values it had then. Restart the game to see the ones below"};
     case VerdictKind::RunningReads: return {f, L"the running game's copy " + v.other + L" reads this file, and draws with the values below"};
-    case VerdictKind::SettingsTaken: return {f, L"Glowmarkers takes " + Values(v.values)};
+    case VerdictKind::SettingsTaken: return {f, L"Glowmarkers takes " + SettingsValuesText(v.values)};
     case VerdictKind::SettingsLine: {
       VerdictWords words = SettingsFindingWords(v.finding);
       return {Where(v.source), words.what, words.todo};
@@ -561,6 +555,16 @@ std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings
 }
 
 std::wstring QuoteLine(const std::wstring& text) { return L"\"" + CutText(text) + L"\""; }
+
+std::wstring SettingsValuesText(const PluginSettingsRecord& values) {
+  std::wstring switches, colour;
+  for (const SettingKey& key : SettingKeys)
+    if (key.onOff != nullptr)
+      switches += (switches.empty() ? L"" : L", ") + std::wstring(key.name) + L"=" + std::to_wstring(values.*key.onOff);
+    else
+      colour += (colour.empty() ? L"" : L", ") + std::to_wstring(values.*key.level);
+  return switches + L", colour " + colour;
+}
 
 std::wstring SettingValuesText(const SettingKey& key) {
   if (key.onOff != nullptr) return std::to_wstring(key.lowest) + L" (off) or " + std::to_wstring(key.highest) + L" (on)";

@@ -32,6 +32,9 @@ std::wstring QuoteLine(const std::wstring& text);
 // The values a key takes, in words, from the plug-in's own table: "0 (off) or 1 (on)", "a whole
 // number from 0 to 255". The check, the window and --set say them alike.
 std::wstring SettingValuesText(const SettingKey& key);
+// The six values, by the plug-in's own table: "Enabled=1, ShowRaceArrow=1, OverrideRedColor=1,
+// colour 139, 92, 246". The check and the window's title say them alike.
+std::wstring SettingsValuesText(const PluginSettingsRecord& values);
 // Why a file cannot be read, in a player's words, with the system's error code.
 std::wstring ReadErrorText(unsigned long error);
 // A setting's file and line, as the report names it.

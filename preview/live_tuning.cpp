@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/console_text.h"
+#include "check/words.h"
 #include "preview/colour_dialog.h"
 #include "preview/preview_scene.h"
 #include "plugin/settings.h"
@@ -108,10 +109,7 @@ void ShowTuning(HWND window, const LiveTuning& tuning, const std::wstring& probl
   PluginSettingsRecord v = ValuesTheGameReads(tuning);
   std::wstring title = L"Glowmarkers preview - ";
   if (!v.Enabled) title += L"off: the game draws its own markers here - ";
-  title += L"Enabled=" + std::to_wstring(v.Enabled) + L", ShowRaceArrow=" + std::to_wstring(v.ShowRaceArrow) +
-           L", OverrideRedColor=" + std::to_wstring(v.OverrideRedColor) + L", colour " + std::to_wstring(v.ColorR) + L", " +
-           std::to_wstring(v.ColorG) + L", " + std::to_wstring(v.ColorB) +
-           (problem.empty() ? L" - F1: keys" : L" - NOT SAVED: " + problem);
+  title += SettingsValuesText(v) + (problem.empty() ? L" - F1: keys" : L" - NOT SAVED: " + problem);
   SetWindowTextW(window, title.c_str());
 }
 
