@@ -51,12 +51,11 @@ std::wstring GameFolderNear(const std::wstring& folder) {
   return L"";
 }
 
-// A file written after the game started, other than by the plug-in's own first start: it writes
-// the default file when there is none, and never again, so a file that holds the default text
-// byte for byte and was made after the start is the plug-in's; any other text written after the
-// start was written by someone else, and the game read the file as it was before.
 }  // namespace
 
+// The plug-in writes the default file when there is none, and never again, so a file that holds
+// the default text byte for byte and was made after the start is the plug-in's; any other text
+// written after the start was written by someone else, and the game read the file as it was before.
 bool ChangedSinceTheGameStarted(const FILETIME& started, const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;

@@ -148,35 +148,6 @@ SettingsFinding Found(SettingsFindingKind kind, int line, const std::wstring& te
   return f;
 }
 
-}  // namespace
-
-const wchar_t* KindName(SettingsFindingKind kind) {
-  switch (kind) {
-    case SettingsFindingKind::Unreadable: return L"unreadable";
-    case SettingsFindingKind::Huge: return L"huge";
-    case SettingsFindingKind::Encoding: return L"encoding";
-    case SettingsFindingKind::Document: return L"document";
-    case SettingsFindingKind::Mark: return L"mark";
-    case SettingsFindingKind::ZeroByte: return L"nul";
-    case SettingsFindingKind::Heading: return L"heading";
-    case SettingsFindingKind::Outside: return L"outside";
-    case SettingsFindingKind::Bare: return L"bare";
-    case SettingsFindingKind::Nameless: return L"nameless";
-    case SettingsFindingKind::Unknown: return L"unknown";
-    case SettingsFindingKind::Later: return L"later";
-    case SettingsFindingKind::Twice: return L"twice";
-    case SettingsFindingKind::Unread: return L"unread";
-    case SettingsFindingKind::OneLine: return L"oneline";
-    case SettingsFindingKind::Words: return L"words";
-    case SettingsFindingKind::Value: return L"value";
-    case SettingsFindingKind::Off: return L"off";
-    case SettingsFindingKind::Range: return L"range";
-    case SettingsFindingKind::More: return L"more";
-  }
-  return L"";
-}
-
-namespace {
 
 // What the rules share while they look at one file.
 struct Lint {

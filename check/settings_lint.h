@@ -16,8 +16,6 @@
 enum class SettingsFindingKind {
   Unreadable, Huge, Encoding, Document, Mark, ZeroByte, Heading, Outside, Bare, Nameless, Unknown, Later, Twice, Unread, OneLine, Words, Value, Off, Range, More
 };
-// The kind's name, as the report counts findings of one kind: "value", "off", ...
-const wchar_t* KindName(SettingsFindingKind kind);
 
 // Which of its kind's sentences a finding is.
 enum class SettingsForm {
