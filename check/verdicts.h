@@ -86,7 +86,7 @@ enum class VerdictKind {
   NotPluginBesideCopy,    // module, number: size; other: the copy that loads
   NotPlugin,              // module, number: size
   MoreNotPlugins,         // number
-  WalkCut,                // number: entries listed, second: .asi files read; names[0]: seconds; names[1]: copies found
+  WalkCut,                // number: entries listed, second: .asi files read, third: its bound in seconds, fourth: copies found
   StillInZip,
   NoCopy,                 // looking
   OneCopy,                // version
@@ -103,8 +103,9 @@ enum class VerdictKind {
   SettingsTaken,          // values; rank Ok when Glowmarkers is on, else a note
   SettingsLine,           // finding: what the settings file's line does; source: its file and line
   OffBesideAnotherCopy,   // source
-  MisnamedSettings,       // number: which name; flag: beside a copy; other: the ini beside it (beside) or the files read; second: an ini stands beside it
-  StraySettings,          // other: the files read
+  MisnamedSettings,       // number: which name; flag: beside a copy; other: the ini beside it; names: the files read; second: an ini stands there
+  StraySettings,          // names: the files read
+  Count  // of the kinds above
 };
 
 // Which kinds of marker a verdict speaks of.
@@ -136,7 +137,7 @@ struct Verdict {
   ModuleKind module = ModuleKind::Dll32;
   ExeFault exeFault = ExeFault::None;
   PeFault damage = PeFault::None;
-  uint64_t number = 0, second = 0;
+  uint64_t number = 0, second = 0, third = 0, fourth = 0;
   bool flag = false;
   PluginSettingsRecord values = {};  // SettingsTaken
   SettingsFinding finding = {};      // SettingsLine

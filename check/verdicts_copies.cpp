@@ -89,7 +89,8 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
     Verdict* v = add(VerdictKind::WalkCut, VerdictRank::Note, L"");
     v->number = static_cast<uint64_t>(facts.walk.entriesListed);
     v->second = static_cast<uint64_t>(facts.walk.asiRead);
-    v->names = {std::to_wstring(facts.walk.longestMs / 1000), std::to_wstring(found.size())};
+    v->third = facts.walk.longestMs / 1000;
+    v->fourth = found.size();
   }
   std::vector<Copy> copies;
   for (size_t i = 0; i < found.size(); ++i) {

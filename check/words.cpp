@@ -152,6 +152,13 @@ std::wstring CutText(const std::wstring& text) {
 
 std::wstring Int(long long n) { return std::to_wstring(n); }
 
+// The settings' names, by the plug-in's own table: "Enabled, ShowRaceArrow, ...".
+std::wstring SettingNames() {
+  std::wstring names;
+  for (const SettingKey& key : SettingKeys) names += (names.empty() ? L"" : L", ") + std::wstring(key.name);
+  return names;
+}
+
 // What to write for a key whose value is not read as meant.
 std::wstring Advice(const SettingKey& key) {
   std::wstring name = key.name;
@@ -434,8 +441,8 @@ VerdictWords OfTheCopies(const Verdict& v, const std::wstring& f) {
               L"delete them and download Glowmarkers.asi again"};
     case VerdictKind::WalkCut:
       return {f, L"the walk of its folders stopped at its bounds (" + Number(v.number) + L" files and folders listed, " + Number(v.second) +
-                     L" .asi files read, at most " + v.names[0] + L" seconds): what lies beyond was not looked at (" + v.names[1] +
-                     L" copies found so far)"};
+                     L" .asi files read, at most " + Number(v.third) + L" seconds): what lies beyond was not looked at (" +
+                     Number(v.fourth) + L" copies found so far)"};
     case VerdictKind::StillInZip:
       return {f, L"Glowmarkers.asi is still inside this zip, and a loader loads only the files beside it",
               L"open the zip and copy Glowmarkers.asi out of it into scripts\\"};
@@ -513,15 +520,13 @@ VerdictWords OfTheSettings(const Verdict& v, const std::wstring& f) {
   return {f, L""};
 }
 
+// Each kind has its words in one room's function; the others say nothing of it.
 VerdictWords Say(const Verdict& v) {
   const std::wstring f = Subject(v);
-  switch (v.room) {
-    case CheckRoom::Folder: return OfTheFolder(v, f);
-    case CheckRoom::RunningGame: return v.rank == VerdictRank::Problem ? OfTheRunningCause(v, f) : OfTheRunningGame(v, f);
-    case CheckRoom::Executable: return OfTheExecutable(v, f);
-    case CheckRoom::Loaders: return OfTheLoaders(v, f);
-    case CheckRoom::Copies: return OfTheCopies(v, f);
-    case CheckRoom::Settings: return OfTheSettings(v, f);
+  for (VerdictWords (*of)(const Verdict&, const std::wstring&) :
+       {OfTheFolder, OfTheRunningGame, OfTheRunningCause, OfTheExecutable, OfTheLoaders, OfTheCopies, OfTheSettings}) {
+    VerdictWords words = of(v, f);
+    if (!words.what.empty()) return words;
   }
   return {f, L""};
 }
@@ -665,7 +670,7 @@ VerdictWords SettingsFindingWords(const SettingsFinding& f) {
     case SettingsFindingKind::Unknown:
       return {L"", shown + L" is not a setting of Glowmarkers and does nothing",
               !f.meant.empty() ? L"did you mean " + f.meant + L"? Write " + f.meant + L" in its place"
-                               : L"delete it; the settings are Enabled, ShowRaceArrow, OverrideRedColor, ColorR, ColorG, ColorB"};
+                               : L"delete it; the settings are " + SettingNames()};
     case SettingsFindingKind::Later:
       return {L"", shown + L" is not read: only the first [Glowmarkers] section counts", L"move it into the first [Glowmarkers] section"};
     case SettingsFindingKind::Twice:

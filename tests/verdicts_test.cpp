@@ -240,3 +240,21 @@ TEST(VerdictWords, AnOverruledProblemSaysWhatTheRunningGameShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of verdict has its words: a kind added without them would print an empty line.
+TEST(VerdictWords, EveryKindIsSaid) {
+  for (int k = 0; k < static_cast<int>(VerdictKind::Count); ++k) {
+    Verdict v = MakeVerdict(static_cast<VerdictKind>(k), VerdictRank::Problem, CheckRoom::Folder, L"some.file");
+    v.names = {L"1.2.0", L"scripts\\Glowmarkers.asi"};
+    v.number = 2;
+    v.source = {L"dinput8.ini", 2};
+    v.setting = L"LoadPlugins=0";
+    v.because = {MakeVerdict(VerdictKind::CauseUnpatched, VerdictRank::Problem, CheckRoom::RunningGame, L"x")};
+    VerdictWords words = WordsOf(v);
+    EXPECT_FALSE(words.what.empty()) << "kind " << k;
+  }
+}
+
+}  // namespace
