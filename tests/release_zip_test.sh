@@ -45,12 +45,16 @@ grep -qx $'\\[Glowmarkers\\]\r' "$folder/Glowmarkers.ini" || fail "Glowmarkers.i
 cp "$folder/Glowmarkers.ini" "$folder.ini"
 trap 'rm -rf "$folder" "$folder.ini"' EXIT
 
-(cd "$folder" && "$build/wine-run" GlowmarkersPreview.exe --out shot.png --size 320x180) >/dev/null \
-  || fail "the preview did not run from the unpacked folder"
+# The preview's status is taken by start /wait, a Windows parent that ends with the program's own
+# exit code: Wine's server kills a program's Unix process that has not left half a second after
+# the program ended, and on a busy machine a preview that drew with Mesa takes longer than that
+# to tear down, so its own Unix status can read "Killed" after it did all its work.
+preview() { (cd "$folder" && "$build/wine-run" start /wait /b GlowmarkersPreview.exe "$@") >/dev/null; }
+preview --out shot.png --size 320x180 || fail "the preview did not run from the unpacked folder"
 [ -s "$folder/shot.png" ] || fail "the preview wrote no picture"
 cmp -s "$folder/Glowmarkers.ini" "$folder.ini" || fail "the run changed Glowmarkers.ini"
 # A fresh start without the file writes the same bytes as the zip holds.
 rm "$folder/Glowmarkers.ini"
-(cd "$folder" && "$build/wine-run" GlowmarkersPreview.exe --out shot.png --size 64x64) >/dev/null
+preview --out shot.png --size 64x64
 cmp -s "$folder/Glowmarkers.ini" "$folder.ini" || fail "the plug-in writes another default file than the zip holds"
 echo "1 passed, 0 failed"
