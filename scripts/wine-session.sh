@@ -182,6 +182,17 @@ wine_session_server_runs() {
   [ -n "$pid" ] && [ -n "${start:-}" ] && [ "$(wine_session_id "$pid" 2>/dev/null)" = "$start" ]
 }
 
+# What is known of a lost server, for the one who reads the run's log: the pid it had, what has
+# that pid now, and which servers the prefix has now (a program that found none starts its own).
+wine_session_say_lost_server() {
+  local pid="" start="" now
+  read -r pid start 2>/dev/null <"$wine_session_build/wineserver.pid" || true
+  now="no process"
+  [ -z "$pid" ] || [ ! -r "/proc/$pid/cmdline" ] || now="$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") (started at ${start:-?}, now $(wine_session_id "$pid" 2>/dev/null || echo ?))"
+  echo "wine-session: the server was pid ${pid:-unknown}; that pid is now: $now;" \
+    "the prefix's servers now: $(wine_session_prefix_process '*wineserver*' || echo none)" >&2
+}
+
 # While the process PID runs, checks each second that the session's server does. Once it does
 # not, says so, names the tests that LOG (ctest's output) shows started and not finished, and
 # ends PID; its status then tells the run that it failed.
@@ -192,6 +203,7 @@ wine_session_watch() {
       kill -0 "$watched" 2>/dev/null || return 0
       echo "wine-session: the Wine server of $wine_session_build/wineprefix ended while the run went on;" \
         "its programs would wait for ever, so the run stops here" >&2
+      wine_session_say_lost_server
       running=""
       while IFS= read -r line; do
         case "$line" in
