@@ -182,15 +182,13 @@ wine_session_server_runs() {
   [ -n "$pid" ] && [ -n "${start:-}" ] && [ "$(wine_session_id "$pid" 2>/dev/null)" = "$start" ]
 }
 
-# What is known of a lost server, for the one who reads the run's log: the pid it had, what has
-# that pid now, and which servers the prefix has now (a program that found none starts its own).
+# What is known of a lost server, for the one who reads the run's log: the pid it had and what
+# has that pid now. Cheap: the watch must say the loss within seconds on a busy machine.
 wine_session_say_lost_server() {
-  local pid="" start="" now
+  local pid="" start="" now="no process"
   read -r pid start 2>/dev/null <"$wine_session_build/wineserver.pid" || true
-  now="no process"
   [ -z "$pid" ] || [ ! -r "/proc/$pid/cmdline" ] || now="$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") (started at ${start:-?}, now $(wine_session_id "$pid" 2>/dev/null || echo ?))"
-  echo "wine-session: the server was pid ${pid:-unknown}; that pid is now: $now;" \
-    "the prefix's servers now: $(wine_session_prefix_process '*wineserver*' || echo none)" >&2
+  echo "wine-session: the server was pid ${pid:-unknown}; that pid is now: $now" >&2
 }
 
 # While the process PID runs, checks each second that the session's server does. Once it does

@@ -732,11 +732,13 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
 }
 
 // The text of an edit control of a dialog, by its identifier (the colour dialog's red, green and
-// blue), asked of the control itself: an edit keeps its text apart from its window's.
+// blue), asked of the control itself: an edit keeps its text apart from its window's. The
+// dialog's thread draws the scene between messages, which on a busy machine takes seconds: the
+// answer is waited for as long as only a hang takes.
 std::wstring ControlText(HWND dialog, int id) {
   wchar_t text[64] = {};
   DWORD_PTR length = 0;
-  SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+  SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 30000, &length);
   return text;
 }
 
