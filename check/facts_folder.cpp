@@ -168,7 +168,10 @@ void ReadCopies(FolderFacts* facts) {
   for (const Copy& copy : facts->walk.copies) {
     CopyFacts c;
     c.newerThanTheGame = GameRead(*facts) && NewerThan(facts->game.started, game + L"\\" + copy.relative);
-    if (copy.underModloader) c.skipped = ModloaderSkips(game, ModOfCopy(copy.relative));
+    if (copy.underModloader) {
+      c.mod = ModOfCopy(copy.relative);
+      c.skipped = ModloaderSkips(game, c.mod);
+    }
     facts->copies.push_back(c);
   }
   // Still in the zip the release comes in.

@@ -79,9 +79,11 @@ struct WalkFacts {
   DWORD longestMs = 4000;  // the walk's time bound (the benchmark shows it; a test gives a smaller one)
 };
 
-// Of a copy: whether it was put there after the game started, and whether modloader skips it.
+// Of a copy: whether it was put there after the game started, and, below modloader\, its mod (the
+// folder right below modloader\) and whether modloader skips it.
 struct CopyFacts {
   bool newerThanTheGame = false;
+  std::wstring mod;
   ModSkipped skipped = {false, L"", {}};
 };
 

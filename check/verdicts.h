@@ -168,6 +168,9 @@ struct RunningVerdict {
   Verdict cause = {};
 };
 
+// Whether the running game has the copy at this path below the game folder loaded.
+bool LoadedInTheRunningGame(const RunningVerdict& running, const std::wstring& relative);
+
 struct FolderJudgement {
   std::vector<Verdict> verdicts;   // in the order they are said
   int problems = 0;

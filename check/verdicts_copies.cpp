@@ -53,12 +53,6 @@ std::vector<CopyJudged> FatesOfCopies(const FolderFacts& facts, const std::vecto
   return judged;
 }
 
-// The mod a copy below modloader\ belongs to: the folder right below modloader\.
-std::wstring ModOfCopy(const std::wstring& relative) {
-  size_t start = relative.find(L'\\') + 1;
-  return relative.substr(start, relative.find(L'\\', start) - start);
-}
-
 }  // namespace
 
 std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundLoader>& loaders, const RunningVerdict& running,
@@ -79,9 +73,7 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
       if (j != i && judged[j].verdict.fate == CopyFate::Loads) return true;
     return false;
   };
-  auto loaded = [&](const Copy& copy) {
-    return std::find(running.loadedCopies.begin(), running.loadedCopies.end(), Lower(copy.relative)) != running.loadedCopies.end();
-  };
+  auto loaded = [&](const Copy& copy) { return LoadedInTheRunningGame(running, copy.relative); };
   if (facts.walk.notPluginsFound > static_cast<int>(facts.walk.notPlugins.size()))
     add(VerdictKind::MoreNotPlugins, VerdictRank::Problem, L"Glowmarkers.asi")->number =
         static_cast<uint64_t>(facts.walk.notPluginsFound) - facts.walk.notPlugins.size();
@@ -137,7 +129,7 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
       case CopyFate::NotSearched:
         if (copy.underModloader && !v.reach.settingText.empty()) {
           said = add(VerdictKind::ModSkippedByModloader, VerdictRank::Problem, copy.relative);
-          said->other = ModOfCopy(copy.relative);
+          said->other = facts.copies[i].mod;
         } else if (copy.underModloader) {
           said = add(VerdictKind::ModloaderMissing, VerdictRank::Problem, copy.relative);
           said->flag = facts.modloaderInFolder;

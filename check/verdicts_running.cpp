@@ -33,6 +33,10 @@ Verdict WhyALoadedCopyDrawsNothing(const FolderFacts& facts, const std::wstring&
 
 }  // namespace
 
+bool LoadedInTheRunningGame(const RunningVerdict& running, const std::wstring& relative) {
+  return std::find(running.loadedCopies.begin(), running.loadedCopies.end(), Lower(relative)) != running.loadedCopies.end();
+}
+
 // What the running game of the folder really loaded and draws with: the report's first lines.
 // Its reading wins over the folder's rules.
 RunningVerdict JudgeRunningGame(const FolderFacts& facts, std::vector<Verdict>* out) {

@@ -19,9 +19,7 @@ struct SettingsJudge {
   // The settings file a copy loaded in the running game reads, and whether the values below are
   // the ones it draws with: it read them when the game started.
   void WhatTheRunningCopyReads(const Copy& copy, const SettingsFileFacts& s, const std::wstring& file) {
-    if (!running.read ||
-        std::find(running.loadedCopies.begin(), running.loadedCopies.end(), Lower(copy.relative)) == running.loadedCopies.end())
-      return;
+    if (!LoadedInTheRunningGame(running, copy.relative)) return;
     Add(s.changedSinceTheGameStarted ? VerdictKind::RunningReadsChanged : VerdictKind::RunningReads, VerdictRank::Note, file)->other =
         copy.relative;
   }
