@@ -95,8 +95,15 @@ SettingsFileFacts ReadSettingsFile(const FolderFacts& facts, const std::wstring&
   s.read = SettingsFileRead(path, facts.executable.virtualised);
   s.readFromTheStore = s.read.reads != path;
   bool aFile = s.attributes != INVALID_FILE_ATTRIBUTES && !(s.attributes & FILE_ATTRIBUTE_DIRECTORY);
-  if (s.readFromTheStore || aFile) s.lint = LintSettingsFile(s.read.reads);
-  s.changedSinceTheGameStarted = GameRead(facts) && ChangedSinceTheGameStarted(facts.game.started, s.read.reads);
+  // A file that is not there, or that cannot be a file, gives the plug-in its defaults.
+  if (s.readFromTheStore || aFile)
+    s.lint = LintSettingsFile(s.read.reads);
+  else
+    ::ReadSettingsFile(s.read.reads.c_str(), &s.lint.settings);
+  // The plug-in writes its file at its start when there is none: one missing while the game runs
+  // was taken away since.
+  s.changedSinceTheGameStarted =
+      GameRead(facts) && (!IsFile(s.read.reads) || ChangedSinceTheGameStarted(facts.game.started, s.read.reads));
   return s;
 }
 
@@ -243,6 +250,7 @@ FolderFacts ReadFolderFacts(const std::wstring& folder, DWORD walkLongestMs) {
   facts.folder = folder;
   facts.walk.longestMs = walkLongestMs;
   facts.holdsAGame = HoldsAGame(folder);
+  facts.underWine = RunsOnWine();
   if (!facts.holdsAGame) {
     facts.nearbyGame = GameFolderNear(folder);
     return facts;

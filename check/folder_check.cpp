@@ -39,8 +39,8 @@ int CheckGameFolder(const std::wstring& given, DWORD walkLongestMs) {
   // Facts first, then verdicts, then words: nothing is said until everything is read and judged.
   FolderFacts facts = ReadFolderFacts(folder, walkLongestMs);
   FolderJudgement judgement = JudgeFolder(facts);
-  for (const std::wstring& line : ReportLines(judgement, facts.holdsAGame)) PrintLine(line);
-  return judgement.problems == 0 ? CheckClean : CheckFound;
+  for (const std::wstring& line : ReportLines(judgement)) PrintLine(line);
+  return NothingToDo(judgement) ? CheckClean : CheckFound;
 }
 
 bool IsCheckCommand(int argc, wchar_t** argv) {

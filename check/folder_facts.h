@@ -84,7 +84,7 @@ struct WalkFacts {
 struct CopyFacts {
   bool newerThanTheGame = false;
   std::wstring mod;
-  ModSkipped skipped = {false, L"", {}};
+  ModSkipped skipped = {false, {}};
 };
 
 // The settings file beside a copy, as the game reads it.
@@ -120,6 +120,7 @@ struct FolderFacts {
   std::wstring folder;
   bool holdsAGame = false;
   std::wstring nearbyGame;  // with no game here: the game folder just above or below, if any
+  bool underWine = false;   // the check runs under Wine (or Proton), as the game beside it does
 
   RunningGame game;
   std::vector<RunningModuleFacts> modules;  // game.modules, as the folder knows them

@@ -192,8 +192,11 @@ std::wstring FolderOfCopy(const std::wstring& relative) {
 
 std::wstring NameOfCopy(const std::wstring& relative) { return relative.substr(relative.rfind(L'\\') + 1); }
 
-FolderReach Yes() { return {Reach::Yes, 0, false, {}, L""}; }
-FolderReach No(const SettingSource& setting = {}, const std::wstring& text = L"") { return {Reach::No, 0, false, setting, text}; }
+FolderReach Yes() { return {Reach::Yes, 0, false, false, {}}; }
+FolderReach No() { return {Reach::No, 0, false, false, {}}; }
+FolderReach No(LoaderSetting setting, const wchar_t* value, const SettingSource& source) {
+  return {Reach::No, 0, false, true, {setting, value, source}};
+}
 
 // Whether folder is top itself or one folder right below it.
 bool AtOrRightBelow(const std::wstring& folder, const std::wstring& top, bool* below) {
@@ -249,15 +252,13 @@ LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kin
   return settings;
 }
 
-bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, SettingSource* because, std::wstring* setting) {
+bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, CitedSetting* because) {
   if ((kind == LoaderKind::Ultimate || kind == LoaderKind::UltimateOlder) && !settings.loadPlugins) {
-    *because = settings.loadPluginsSource;
-    *setting = L"LoadPlugins=0";
+    *because = {LoaderSetting::LoadPlugins, L"0", settings.loadPluginsSource};
     return false;
   }
   if (kind == LoaderKind::Classic && !settings.classicGlobal && settings.classicExclusive == -1) {
-    *because = settings.classicGlobalSource;
-    *setting = L"loadplugins=0";
+    *because = {LoaderSetting::ClassicLoadPlugins, L"0", settings.classicGlobalSource};
     return false;
   }
   return true;
@@ -319,26 +320,26 @@ FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std:
     bool below = false;
     if (searched.folder.empty() ? !f.empty() : !AtOrRightBelow(f, Lower(searched.folder), &below)) continue;
     if (!below) return Yes();
-    if (searched.below) return searched.belowFrom != 0 ? FolderReach{Reach::FromVersion, searched.belowFrom, false, {}, L""} : Yes();
+    if (searched.below) return searched.belowFrom != 0 ? FolderReach{Reach::FromVersion, searched.belowFrom, false, false, {}} : Yes();
   }
   // Not searched: the setting that keeps the loader out, when one does.
   bool below = false;
   switch (kind) {
     case LoaderKind::Classic:
-      if (settings.classicExclusive == 0) return No(settings.classicExclusiveSource, L"loadplugins=0");
-      if (!settings.classicGlobal && settings.classicExclusive != 1) return No(settings.classicGlobalSource, L"loadplugins=0");
+      if (settings.classicExclusive == 0) return No(LoaderSetting::ClassicLoadPlugins, L"0", settings.classicExclusiveSource);
+      if (!settings.classicGlobal && settings.classicExclusive != 1) return No(LoaderSetting::ClassicLoadPlugins, L"0", settings.classicGlobalSource);
       break;
     case LoaderKind::UltimateOlder:
     case LoaderKind::Ultimate:
-      if (!settings.loadPlugins) return No(settings.loadPluginsSource, L"LoadPlugins=0");
-      if (f.empty() && settings.fromScriptsOnly) return No(settings.fromScriptsOnlySource, L"LoadFromScriptsOnly=1");
+      if (!settings.loadPlugins) return No(LoaderSetting::LoadPlugins, L"0", settings.loadPluginsSource);
+      if (f.empty() && settings.fromScriptsOnly) return No(LoaderSetting::LoadFromScriptsOnly, L"1", settings.fromScriptsOnlySource);
       if (kind == LoaderKind::Ultimate && AtOrRightBelow(f, Lower(settings.updateFolder), &below) && settings.loadsInDllMain)
         // Loading inside its DllMain, it never sets its update folder up (dllmain.cpp, DllMain).
-        return No(settings.loadsInDllMainSource, L"DontLoadFromDllMain=0");
+        return No(LoaderSetting::DontLoadFromDllMain, L"0", settings.loadsInDllMainSource);
       if (kind == LoaderKind::Ultimate && !settings.recursively)
         for (const SearchedFolder& searched : FoldersSearched(kind, settings))
           if (!searched.folder.empty() && AtOrRightBelow(f, Lower(searched.folder), &below) && below)
-            return No(settings.recursivelySource, L"LoadRecursively=0");
+            return No(LoaderSetting::LoadRecursively, L"0", settings.recursivelySource);
       break;
     case LoaderKind::Other:
       break;
@@ -386,7 +387,7 @@ ModSkipped ModloaderSkips(const std::wstring& gameFolder, const std::wstring& mo
       profile = Lower(ModValue(line.value));
   const std::wstring name = ModName(mod), prefix = L"profiles." + profile + L".";
   bool excludeAll = false, included = false;
-  ModSkipped skipped = {false, L"", {}};
+  ModSkipped skipped = {false, {}};
   SettingSource excludeLine;
   // Profile::LoadConfigFromINI reads each section of the profile; IsIgnoredNoExclusive and
   // IsIgnoringAll decide.
@@ -398,21 +399,21 @@ ModSkipped ModloaderSkips(const std::wstring& gameFolder, const std::wstring& mo
       std::wstring value = ModValue(line.value);
       bool on = value.size() == 1 ? value != L"0" : Lower(value) != L"false";
       if ((Lower(line.key) == L"ignoreallmods" || Lower(line.key) == L"ignoreallfiles") && on && !skipped.skipped)
-        skipped = {true, line.key + L"=" + value, here};
+        skipped = {true, {Lower(line.key) == L"ignoreallmods" ? LoaderSetting::IgnoreAllMods : LoaderSetting::IgnoreAllFiles, value, here}};
       if (Lower(line.key) == L"excludeallmods") {
         excludeAll = on;
         excludeLine = here;
       }
     } else if (type == L"IgnoreMods" && MatchesWildcard(name.c_str(), ModName(line.key).c_str()) && !skipped.skipped) {
-      skipped = {true, L"IgnoreMods: " + line.key, here};
+      skipped = {true, {LoaderSetting::IgnoreMods, line.key, here}};
     } else if (type == L"IncludeMods" && MatchesWildcard(name.c_str(), ModName(line.key).c_str())) {
       included = true;
     } else if (type == L"Priority" && ModName(line.key) == name && wcstol(ModValue(line.value).c_str(), nullptr, 0) == 0 &&
                line.kind == LineKind::Key && !skipped.skipped) {
-      skipped = {true, L"Priority: " + line.key + L"=0", here};
+      skipped = {true, {LoaderSetting::Priority, line.key, here}};
     }
   }
-  if (!skipped.skipped && excludeAll && !included) skipped = {true, L"ExcludeAllMods=true", excludeLine};
+  if (!skipped.skipped && excludeAll && !included) skipped = {true, {LoaderSetting::ExcludeAllMods, L"true", excludeLine}};
   return skipped;
 }
 
@@ -440,7 +441,7 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
       for (const std::wstring& extra : settings.extraPlugins)
         if (settings.loadPlugins && Lower(copies[i]) == extra && verdicts[i].fate != CopyFate::Loads) {
           if (settings.version >= ExtraPluginsFrom) verdicts[i].fate = CopyFate::Loads;
-          if (settings.version == 0) verdicts[i] = {CopyFate::FromVersion, std::wstring::npos, {Reach::FromVersion, ExtraPluginsFrom, true, {}, L""}, {}};
+          if (settings.version == 0) verdicts[i] = {CopyFate::FromVersion, std::wstring::npos, {Reach::FromVersion, ExtraPluginsFrom, true, false, {}}, {}};
         }
     }
     // A game folder's file with a twin in the update folder is taken from there, in the game

@@ -63,6 +63,27 @@ struct SettingSource {
   int line = 0;
 };
 
+// A setting of a loader's, or of modloader's profile, that decides what loads: which one it is,
+// its value as written and where it stands. The report words it.
+enum class LoaderSetting {
+  LoadPlugins,          // the newer loader's [GlobalSets]
+  LoadFromScriptsOnly,
+  LoadRecursively,
+  DontLoadFromDllMain,  // [FileLoader]
+  LoadFromApi,          // LoadFromAPI
+  ClassicLoadPlugins,   // the classic loader's loadplugins
+  IgnoreAllMods,        // modloader's profile: [Profiles.NAME.Config]
+  IgnoreAllFiles,
+  ExcludeAllMods,
+  IgnoreMods,           // [Profiles.NAME.IgnoreMods]: value is the line's pattern
+  Priority,             // [Profiles.NAME.Priority]: value is the mod's name, given 0
+};
+struct CitedSetting {
+  LoaderSetting setting = LoaderSetting::LoadPlugins;
+  std::wstring value;
+  SettingSource source;
+};
+
 // A loader's own settings, and the file and line that set each when one did.
 struct LoaderSettings {
   // The newer loader's.
@@ -89,7 +110,7 @@ struct LoaderSettings {
 LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName,
                                   const ModuleFile& module);
 // Whether a loader with these settings loads any plug-in, and, when not, the setting that says so.
-bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, SettingSource* because, std::wstring* setting);
+bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, CitedSetting* because);
 // Whether the game calls the function LoadFromAPI names, by the functions its executable imports
 // ("kernel32.dll!GetStartupInfoA"; empty when not known): the newer loader loads plug-ins when
 // the executable calls it through one of the functions it hooks, and never otherwise.
@@ -103,8 +124,8 @@ struct FolderReach {
   Reach reach;
   uint64_t fromVersion;  // for FromVersion
   bool byExtraPlugins;   // FromVersion: it loads the copy as LoadExtraPlugins names it, not by its folder
-  SettingSource setting;
-  std::wstring settingText;  // "LoadRecursively=0", when a setting decides
+  bool bySetting;        // a setting decides: this one
+  CitedSetting setting;
 };
 FolderReach Searches(LoaderKind kind, const LoaderSettings& settings, const std::wstring& folder);
 // The folders a loader of this kind searches with these settings, the one list that Searches and
@@ -145,8 +166,7 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
 // setting, its file and line, when it does.
 struct ModSkipped {
   bool skipped;
-  std::wstring settingText;  // "IgnoreAllMods=true", "IgnoreMods: Glow*", "Priority: Glowmarkers=0"
-  SettingSource setting;
+  CitedSetting setting;
 };
 ModSkipped ModloaderSkips(const std::wstring& gameFolder, const std::wstring& mod);
 

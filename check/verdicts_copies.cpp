@@ -28,7 +28,7 @@ std::vector<CopyJudged> FatesOfCopies(const FolderFacts& facts, const std::vecto
       case CopyFate::Excluded: return 2;
       case CopyFate::NotSearched: break;
     }
-    return verdict.reach.setting.file.empty() ? 0 : 1;
+    return verdict.reach.bySetting && !verdict.reach.setting.source.file.empty() ? 1 : 0;
   };
   if (loaders.empty()) {
     std::vector<CopyVerdict> verdicts = WhatItLoads(LoaderKind::Other, LoaderSettings{}, relatives);
@@ -47,7 +47,7 @@ std::vector<CopyJudged> FatesOfCopies(const FolderFacts& facts, const std::vecto
     const ModSkipped& skipped = facts.copies[i].skipped;
     if (modloader && skipped.skipped) {
       judged[i].verdict.fate = CopyFate::NotSearched;
-      judged[i].verdict.reach = {Reach::No, 0, false, skipped.setting, skipped.settingText};
+      judged[i].verdict.reach = {Reach::No, 0, false, true, skipped.setting};
     }
   }
   return judged;
@@ -58,10 +58,7 @@ std::vector<CopyJudged> FatesOfCopies(const FolderFacts& facts, const std::vecto
 std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundLoader>& loaders, const RunningVerdict& running,
                               std::vector<Verdict>* out, std::vector<Verdict>* rulesWrong) {
   const std::vector<Copy>& found = facts.walk.copies;
-  auto add = [&](VerdictKind kind, VerdictRank rank, const std::wstring& file) {
-    out->push_back(MakeVerdict(kind, rank, CheckRoom::Copies, file));
-    return &out->back();
-  };
+  auto add = [&](Verdict v) { out->push_back(std::move(v)); };
   // Modloader loads the mods below it only when it is installed itself: as modloader.asi where a
   // loader looks, or in its own folder, which the newer loader loads by itself.
   bool modloaderByLoader = false;
@@ -75,15 +72,10 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
   };
   auto loaded = [&](const Copy& copy) { return LoadedInTheRunningGame(running, copy.relative); };
   if (facts.walk.notPluginsFound > static_cast<int>(facts.walk.notPlugins.size()))
-    add(VerdictKind::MoreNotPlugins, VerdictRank::Problem, L"Glowmarkers.asi")->number =
-        static_cast<uint64_t>(facts.walk.notPluginsFound) - facts.walk.notPlugins.size();
-  if (facts.walk.cut) {
-    Verdict* v = add(VerdictKind::WalkCut, VerdictRank::Note, L"");
-    v->number = static_cast<uint64_t>(facts.walk.entriesListed);
-    v->second = static_cast<uint64_t>(facts.walk.asiRead);
-    v->third = facts.walk.longestMs / 1000;
-    v->fourth = found.size();
-  }
+    add(Make<VerdictKind::MoreNotPlugins>(VerdictRank::Problem, L"Glowmarkers.asi",
+                                          {static_cast<uint64_t>(facts.walk.notPluginsFound) - facts.walk.notPlugins.size()}));
+  if (facts.walk.cut)
+    add(Make<VerdictKind::WalkCut>(VerdictRank::Note, L"", {facts.walk.entriesListed, facts.walk.asiRead, facts.walk.longestMs / 1000, found.size()}));
   std::vector<Copy> copies;
   for (size_t i = 0; i < found.size(); ++i) {
     const Copy& copy = found[i];
@@ -93,91 +85,88 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
     if (loaded(copy) && !loads && v.fate != CopyFate::SameName && v.fate != CopyFate::Overloaded &&
         v.fate != CopyFate::FoundInTheGameFolder) {
       // The rules say it does not load; the running game has it.
-      rulesWrong->push_back(*add(VerdictKind::LoadedAgainstRules, VerdictRank::Note, copy.relative));
+      add(Make<VerdictKind::LoadedAgainstRules>(VerdictRank::Note, copy.relative));
+      rulesWrong->push_back(out->back());
       copies.push_back(copy);
       continue;
     }
-    if (running.read && !loaded(copy) && loads && !facts.copies[i].newerThanTheGame)
-      rulesWrong->push_back(MakeVerdict(VerdictKind::NotLoadedAgainstRules, VerdictRank::Note, CheckRoom::Copies, copy.relative));
-    Verdict* said = nullptr;
+    // With no loader found, "loads" means only that a copy stands where a loader would look.
+    if (running.read && !loaded(copy) && loads && !loaders.empty() && !facts.copies[i].newerThanTheGame)
+      rulesWrong->push_back(Make<VerdictKind::NotLoadedAgainstRules>(VerdictRank::Note, copy.relative));
+    // The copy another is taken for: the one Windows hands back, or the update folder's twin.
+    const std::wstring takenFor = v.other < found.size() ? found[v.other].relative : L"";
+    const std::wstring folder = FolderOf(copy.relative);
     switch (v.fate) {
       case CopyFate::Loads: copies.push_back(copy); break;
-      case CopyFate::SameName: said = add(VerdictKind::SameNameLoaded, VerdictRank::Note, copy.relative); break;
-      case CopyFate::FoundInTheGameFolder: said = add(VerdictKind::FoundInTheGameFolder, VerdictRank::Note, copy.relative); break;
-      case CopyFate::Overloaded:
-        said = add(VerdictKind::Overloaded, VerdictRank::Note, copy.relative);
-        said->loader = loader->name;
-        break;
+      case CopyFate::SameName: add(Make<VerdictKind::SameNameLoaded>(VerdictRank::Note, copy.relative, {takenFor, L""})); break;
+      case CopyFate::FoundInTheGameFolder: add(Make<VerdictKind::FoundInTheGameFolder>(VerdictRank::Note, copy.relative, {takenFor, L""})); break;
+      case CopyFate::Overloaded: add(Make<VerdictKind::Overloaded>(VerdictRank::Note, copy.relative, {takenFor, loader->name})); break;
       case CopyFate::Excluded: {
         // The loader passes a name over once: a copy of that name further on loads.
         size_t instead = found.size();
         for (size_t j = 0; j < found.size(); ++j)
           if (j != i && judged[j].verdict.fate == CopyFate::Loads && Lower(FileName(found[j].relative)) == Lower(FileName(copy.relative)))
             instead = j;
-        said = add(instead < found.size() ? VerdictKind::ExcludedBesideOther : VerdictKind::Excluded,
-                   instead < found.size() ? VerdictRank::Note : VerdictRank::Problem, copy.relative);
-        said->source = v.setting;
-        if (instead < found.size()) said->other = found[instead].relative;
+        if (instead < found.size())
+          add(Make<VerdictKind::ExcludedBesideOther>(VerdictRank::Note, copy.relative, {v.setting, found[instead].relative}));
+        else
+          add(Make<VerdictKind::Excluded>(VerdictRank::Problem, copy.relative, {v.setting, L""}));
         break;
       }
-      case CopyFate::FromVersion:
-        said = add(VerdictKind::LoadsFromVersion, VerdictRank::Problem, copy.relative);
-        said->loader = loader->name;
-        said->number = v.reach.fromVersion;
-        said->flag = v.reach.byExtraPlugins;
+      case CopyFate::FromVersion: {
+        std::vector<SearchedFolder> below;
+        for (const SearchedFolder& searched : FoldersSearched(loader->kind, loader->settings))
+          if (searched.below && searched.belowFrom != 0) below.push_back(searched);
+        add(Make<VerdictKind::LoadsFromVersion>(VerdictRank::Problem, copy.relative,
+                                                {loader->name, v.reach.fromVersion, v.reach.byExtraPlugins, below}));
         break;
-      case CopyFate::NotSearched:
-        if (copy.underModloader && !v.reach.settingText.empty()) {
-          said = add(VerdictKind::ModSkippedByModloader, VerdictRank::Problem, copy.relative);
-          said->other = facts.copies[i].mod;
-        } else if (copy.underModloader) {
-          said = add(VerdictKind::ModloaderMissing, VerdictRank::Problem, copy.relative);
-          said->flag = facts.modloaderInFolder;
-        } else if (v.reach.settingText == L"DontLoadFromDllMain=0" && anotherLoads(i)) {
-          // Beside a copy that loads, one the loader never looks for is no problem.
-          said = add(VerdictKind::NotLoadedInDllMain, VerdictRank::Note, copy.relative);
-          said->loader = loader->name;
-        } else if (!v.reach.settingText.empty()) {
-          said = add(VerdictKind::KeptOutBySetting, VerdictRank::Problem, copy.relative);
-          if (loader != nullptr) said->loader = loader->name;
-          said->names = {loader != nullptr ? AdvisedFolder(loader->kind, loader->settings) : std::wstring(L"scripts")};
-          said->looking = loaders;
-        } else {
-          said = add(VerdictKind::NotSearched, VerdictRank::Problem, copy.relative);
-          said->looking = loaders;
+      }
+      case CopyFate::NotSearched: {
+        if (copy.underModloader && v.reach.bySetting) {
+          add(Make<VerdictKind::ModSkippedByModloader>(VerdictRank::Problem, copy.relative, {v.reach.setting, facts.copies[i].mod}));
+          break;
         }
-        said->setting = v.reach.settingText;
-        said->source = v.reach.setting;
-        said->other = said->other.empty() ? FolderOf(copy.relative) : said->other;
+        if (copy.underModloader) {
+          add(Make<VerdictKind::ModloaderMissing>(VerdictRank::Problem, copy.relative, {facts.modloaderInFolder}));
+          break;
+        }
+        KeptOut kept;
+        kept.loader = loader != nullptr ? loader->name : L"";
+        kept.folder = folder;
+        kept.bySetting = v.reach.bySetting;
+        kept.setting = v.reach.setting;
+        kept.looking = LooksOf(loaders);
+        if (v.reach.bySetting && v.reach.setting.setting == LoaderSetting::DontLoadFromDllMain && anotherLoads(i)) {
+          // Beside a copy that loads, one the loader never looks for is no problem.
+          add(Make<VerdictKind::NotLoadedInDllMain>(VerdictRank::Note, copy.relative, kept));
+        } else if (v.reach.bySetting) {
+          kept.advised = loader != nullptr ? AdvisedFolder(loader->kind, loader->settings) : std::wstring(L"scripts");
+          add(Make<VerdictKind::KeptOutBySetting>(VerdictRank::Problem, copy.relative, kept));
+        } else {
+          add(Make<VerdictKind::NotSearched>(VerdictRank::Problem, copy.relative, kept));
+        }
         break;
+      }
     }
-    bool takenFor = v.fate == CopyFate::SameName || v.fate == CopyFate::FoundInTheGameFolder || v.fate == CopyFate::Overloaded;
-    if (takenFor && v.other < found.size()) said->other = found[v.other].relative;
   }
   // A file that is no 32-bit Windows DLL fails to load with ERROR_BAD_EXE_FORMAT, which the
   // newer loader passes over without a message (dllmain.cpp, FindFiles), and the loader goes on:
   // beside a copy that loads, it is in the way of nothing. Any other failure shows a message.
   for (const NotPlugin& bad : facts.walk.notPlugins) {
     bool quiet = !copies.empty() && bad.failsQuietly;
-    Verdict* v = add(quiet ? VerdictKind::NotPluginBesideCopy : VerdictKind::NotPlugin, quiet ? VerdictRank::Note : VerdictRank::Problem,
-                     bad.file);
-    v->module = bad.what;
-    v->number = bad.size;
-    if (quiet) v->other = copies[0].relative;
+    if (quiet)
+      add(Make<VerdictKind::NotPluginBesideCopy>(VerdictRank::Note, bad.file, {bad.what, bad.size, copies[0].relative}));
+    else
+      add(Make<VerdictKind::NotPlugin>(VerdictRank::Problem, bad.file, {bad.what, bad.size, L""}));
   }
   // Still in the zip the release comes in: a loader loads files, not what a zip holds.
-  for (const std::wstring& zip : facts.zips) add(VerdictKind::StillInZip, VerdictRank::Problem, zip);
+  for (const std::wstring& zip : facts.zips) add(Make<VerdictKind::StillInZip>(VerdictRank::Problem, zip));
   if (copies.empty() && found.empty() && facts.zips.empty()) {
-    add(VerdictKind::NoCopy, VerdictRank::Problem, L"Glowmarkers.asi")->looking = loaders;
+    add(Make<VerdictKind::NoCopy>(VerdictRank::Problem, L"Glowmarkers.asi", {LooksOf(loaders)}));
   } else if (copies.size() == 1) {
-    add(VerdictKind::OneCopy, VerdictRank::Ok, copies[0].relative)->version = copies[0].version;
+    add(Make<VerdictKind::OneCopy>(VerdictRank::Ok, copies[0].relative, {copies[0].version}));
   } else if (copies.size() > 1) {
-    Verdict* v = add(VerdictKind::SeveralCopies, VerdictRank::Problem, L"Glowmarkers.asi");
-    v->number = copies.size();
-    for (const Copy& copy : copies) {
-      v->names.push_back(copy.relative);
-      v->names.push_back(copy.version);
-    }
+    add(Make<VerdictKind::SeveralCopies>(VerdictRank::Problem, L"Glowmarkers.asi", {copies}));
   }
   return copies;
 }

@@ -2,32 +2,25 @@
 
 void JudgeExecutable(const FolderFacts& facts, std::vector<Verdict>* out) {
   const ExecutableFacts& exe = facts.executable;
-  auto add = [&](VerdictKind kind, VerdictRank rank, const std::wstring& file = L"gta_sa.exe") {
-    out->push_back(MakeVerdict(kind, rank, CheckRoom::Executable, file));
-    return &out->back();
-  };
+  const std::wstring file = L"gta_sa.exe";
   if (exe.isFolder) {
-    add(VerdictKind::ExeIsFolder, VerdictRank::Problem);
+    out->push_back(Make<VerdictKind::ExeIsFolder>(VerdictRank::Problem, file));
     return;
   }
   // Only the Steam build's executable stands here (a folder without either is no game folder).
   if (!exe.present) {
-    add(VerdictKind::SteamBuild, VerdictRank::Problem, L"gta-sa.exe");
+    out->push_back(Make<VerdictKind::SteamBuild>(VerdictRank::Problem, L"gta-sa.exe"));
     return;
   }
-  if (exe.runsAsAdministrator) add(VerdictKind::RunsAsAdministrator, VerdictRank::Note);
+  if (exe.runsAsAdministrator) out->push_back(Make<VerdictKind::RunsAsAdministrator>(VerdictRank::Note, file));
   switch (exe.signature.kind) {
-    case ExeSignature::UsBuild: add(VerdictKind::UsBuild, VerdictRank::Ok); break;
-    case ExeSignature::NotFound: add(VerdictKind::NoUsSignature, VerdictRank::Problem); break;
-    case ExeSignature::Broken: {
-      Verdict* v = add(VerdictKind::ExeBroken, VerdictRank::Problem);
-      v->exeFault = exe.signature.fault;
-      v->damage = exe.signature.damage;
+    case ExeSignature::UsBuild: out->push_back(Make<VerdictKind::UsBuild>(VerdictRank::Ok, file)); break;
+    case ExeSignature::NotFound: out->push_back(Make<VerdictKind::NoUsSignature>(VerdictRank::Problem, file)); break;
+    case ExeSignature::Broken:
+      out->push_back(Make<VerdictKind::ExeBroken>(VerdictRank::Problem, file, {exe.signature.fault, exe.signature.damage}));
       break;
-    }
-    case ExeSignature::Unreadable: {
-      add(VerdictKind::ExeUnreadable, VerdictRank::Problem)->number = exe.signature.error;
+    case ExeSignature::Unreadable:
+      out->push_back(Make<VerdictKind::ExeUnreadable>(VerdictRank::Problem, file, {exe.signature.error}));
       break;
-    }
   }
 }

@@ -7,8 +7,8 @@ namespace {
 
 // A loader that its settings keep from loading plug-ins: a problem only when no other loads any.
 struct IdleLoader {
-  std::wstring file, setting;  // "LoadPlugins=0"
-  SettingSource source;
+  std::wstring file;
+  CitedSetting setting;
   LoaderKind kind;
   LoaderSettings settings;
 };
@@ -50,9 +50,7 @@ void OnlyTheFirstUltimateLoaderStarts(const std::vector<std::string>& gameLoads,
     const std::wstring& name = waiting[i].name;
     loaders->erase(std::remove_if(loaders->begin(), loaders->end(), [&](const FoundLoader& l) { return l.name == name; }), loaders->end());
     idle->erase(std::remove_if(idle->begin(), idle->end(), [&](const IdleLoader& l) { return l.file == name; }), idle->end());
-    out->push_back(MakeVerdict(VerdictKind::SecondUltimateLoader, VerdictRank::Note, CheckRoom::Loaders, name));
-    out->back().other = waiting[0].name;
-    out->back().flag = waiting[0].idle;
+    out->push_back(Make<VerdictKind::SecondUltimateLoader>(VerdictRank::Note, name, {waiting[0].name, waiting[0].idle}));
   }
 }
 
@@ -62,12 +60,11 @@ std::vector<FoundLoader> JudgeLoaders(const FolderFacts& facts, std::vector<Verd
   std::vector<FoundLoader> loaders;
   std::vector<IdleLoader> idle;
   int problems = 0;
-  auto add = [&](VerdictKind kind, VerdictRank rank, const std::wstring& file) {
-    out->push_back(MakeVerdict(kind, rank, CheckRoom::Loaders, file));
-    problems += rank == VerdictRank::Problem;
-    return &out->back();
+  auto add = [&](Verdict v) {
+    problems += v.rank == VerdictRank::Problem;
+    out->push_back(std::move(v));
   };
-  if (!facts.vorbisFile) add(VerdictKind::VorbisFileMissing, VerdictRank::Problem, L"vorbisFile.dll")->flag = facts.vorbisHooked;
+  if (!facts.vorbisFile) add(Make<VerdictKind::VorbisFileMissing>(VerdictRank::Problem, L"vorbisFile.dll", {facts.vorbisHooked}));
   // A loader file that cannot work is named as the cause: no "none found" besides it.
   int before = problems;
   const std::vector<std::string>& gameLoads = facts.executable.signature.loads;
@@ -75,67 +72,60 @@ std::vector<FoundLoader> JudgeLoaders(const FolderFacts& facts, std::vector<Verd
     const std::wstring& name = file.name;
     bool vorbis = name == L"vorbisFile.dll";
     if (file.module.kind != ModuleKind::Dll32) {
-      Verdict* v = add(VerdictKind::LoaderFileBroken, VerdictRank::Problem, name);
-      v->module = file.module.kind;
-      v->number = file.module.size;
-      v->flag = file.gameLoads;
+      add(Make<VerdictKind::LoaderFileBroken>(VerdictRank::Problem, name, {file.module.kind, file.module.size, file.gameLoads}));
       continue;
     }
     if (!IsLoader(file.module)) {
-      add(VerdictKind::NotALoader, VerdictRank::Note, name)->flag = vorbis;
+      add(Make<VerdictKind::NotALoader>(VerdictRank::Note, name, {vorbis}));
       continue;
     }
     if (!file.gameLoads) {
-      Verdict* v = add(VerdictKind::LoaderNotLoaded, VerdictRank::Problem, name);
-      v->names = NamesTheGameLoads(gameLoads);
-      v->other = AdvisedLoaderName(gameLoads);
+      add(Make<VerdictKind::LoaderNotLoaded>(VerdictRank::Problem, name, {NamesTheGameLoads(gameLoads), AdvisedLoaderName(gameLoads)}));
       continue;
     }
     if (file.kind == LoaderKind::Classic && vorbis && !facts.vorbisHooked) {
-      add(VerdictKind::ClassicWithoutHooked, VerdictRank::Problem, name);
+      add(Make<VerdictKind::ClassicWithoutHooked>(VerdictRank::Problem, name));
       continue;
     }
     // The classic loader loads the game's own file before anything else; when it cannot, it loads nothing.
     if (file.kind == LoaderKind::Classic && vorbis && facts.vorbisHookedFile.kind != ModuleKind::Dll32) {
-      Verdict* v = add(VerdictKind::HookedBroken, VerdictRank::Problem, L"vorbisHooked.dll");
-      v->module = facts.vorbisHookedFile.kind;
-      v->number = facts.vorbisHookedFile.size;
+      add(Make<VerdictKind::HookedBroken>(VerdictRank::Problem, L"vorbisHooked.dll",
+                                          {facts.vorbisHookedFile.kind, facts.vorbisHookedFile.size, false}));
       continue;
     }
-    SettingSource because;
-    std::wstring setting;
-    if (!LoadsPlugins(file.kind, file.settings, &because, &setting)) {
-      idle.push_back({name, setting, because, file.kind, file.settings});
+    CitedSetting because;
+    if (!LoadsPlugins(file.kind, file.settings, &because)) {
+      idle.push_back({name, because, file.kind, file.settings});
       continue;
     }
     if (!file.callsLoadFromApi) {
-      idle.push_back({name, L"LoadFromAPI=" + file.settings.loadFromApi, file.settings.loadFromApiSource, file.kind, file.settings});
+      idle.push_back({name, {LoaderSetting::LoadFromApi, file.settings.loadFromApi, file.settings.loadFromApiSource}, file.kind, file.settings});
       continue;
     }
-    Verdict* v = add(VerdictKind::LoaderWorks, VerdictRank::Ok, name);
-    v->number = file.settings.version;
-    v->flag = vorbis && facts.vorbisHooked;
+    add(Make<VerdictKind::LoaderWorks>(VerdictRank::Ok, name, {file.settings.version, vorbis && facts.vorbisHooked}));
     if ((file.kind == LoaderKind::Ultimate || file.kind == LoaderKind::UltimateOlder) && file.settings.fromScriptsOnly)
-      add(VerdictKind::FromScriptsOnly, VerdictRank::Note, name)->source = file.settings.fromScriptsOnlySource;
+      add(Make<VerdictKind::FromScriptsOnly>(VerdictRank::Note, name,
+                                             {{LoaderSetting::LoadFromScriptsOnly, L"1", file.settings.fromScriptsOnlySource}, L""}));
     loaders.push_back({name, file.kind, file.settings});
   }
   OnlyTheFirstUltimateLoaderStarts(gameLoads, &loaders, &idle, out);
   for (const IdleLoader& loader : idle) {
-    Verdict* v = add(loaders.empty() ? VerdictKind::IdleLoader : VerdictKind::IdleLoaderBesideOther,
-                     loaders.empty() ? VerdictRank::Problem : VerdictRank::Note, loader.file);
-    v->setting = loader.setting;
-    v->source = loader.source;
-    if (!loaders.empty()) v->other = loaders[0].name;
+    if (loaders.empty())
+      add(Make<VerdictKind::IdleLoader>(VerdictRank::Problem, loader.file, {loader.setting, L""}));
+    else
+      add(Make<VerdictKind::IdleLoaderBesideOther>(VerdictRank::Note, loader.file, {loader.setting, loaders[0].name}));
   }
-  for (const SavedTwiceFacts& saved : facts.savedTwice)
-    add(saved.meantIsLoader ? VerdictKind::SavedTwiceBesideLoader : VerdictKind::SavedTwice,
-        saved.meantIsLoader ? VerdictRank::Note : VerdictRank::Problem, saved.file)
-        ->other = saved.meant;
+  for (const SavedTwiceFacts& saved : facts.savedTwice) {
+    if (saved.meantIsLoader)
+      add(Make<VerdictKind::SavedTwiceBesideLoader>(VerdictRank::Note, saved.file, {saved.meant}));
+    else
+      add(Make<VerdictKind::SavedTwice>(VerdictRank::Problem, saved.file, {saved.meant}));
+  }
   bool causeNamed = problems > before;
   // A loader in a folder of plug-ins: the game loads DLLs from its own folder only.
   for (const std::wstring& file : facts.misplacedLoaders)
-    add(VerdictKind::MisplacedLoader, loaders.empty() ? VerdictRank::Problem : VerdictRank::Note, file);
+    add(Make<VerdictKind::MisplacedLoader>(loaders.empty() ? VerdictRank::Problem : VerdictRank::Note, file));
   if (loaders.empty() && facts.misplacedLoaders.empty() && !causeNamed)
-    add(VerdictKind::NoLoaderFound, VerdictRank::Problem, L"")->names.assign(LoaderNames, LoaderNames + LoaderNameCount);
+    add(Make<VerdictKind::NoLoaderFound>(VerdictRank::Problem, L"", {std::vector<std::wstring>(LoaderNames, LoaderNames + LoaderNameCount)}));
   return loaders;
 }

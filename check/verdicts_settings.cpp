@@ -11,58 +11,49 @@ struct SettingsJudge {
   const RunningVerdict& running;
   std::vector<Verdict>* out;
 
-  Verdict* Add(VerdictKind kind, VerdictRank rank, const std::wstring& file) {
-    out->push_back(MakeVerdict(kind, rank, CheckRoom::Settings, file));
-    return &out->back();
-  }
+  void Add(Verdict v) { out->push_back(std::move(v)); }
 
   // The settings file a copy loaded in the running game reads, and whether the values below are
   // the ones it draws with: it read them when the game started.
   void WhatTheRunningCopyReads(const Copy& copy, const SettingsFileFacts& s, const std::wstring& file) {
     if (!LoadedInTheRunningGame(running, copy.relative)) return;
-    Add(s.changedSinceTheGameStarted ? VerdictKind::RunningReadsChanged : VerdictKind::RunningReads, VerdictRank::Note, file)->other =
-        copy.relative;
+    Add(MakeOf(s.changedSinceTheGameStarted ? VerdictKind::RunningReadsChanged : VerdictKind::RunningReads, VerdictRank::Note, file,
+               ReadBy{copy.relative}));
   }
 
   // What the plug-in takes from one settings file, and what in it works otherwise than written.
   void Values(const SettingsFileFacts& s, const std::wstring& file) {
-    Add(VerdictKind::SettingsTaken, s.lint.settings.Enabled ? VerdictRank::Ok : VerdictRank::Note, file)->values = s.lint.settings;
+    Add(Make<VerdictKind::SettingsTaken>(s.lint.settings.Enabled ? VerdictRank::Ok : VerdictRank::Note, file, {s.lint.settings}));
     for (const SettingsFinding& f : s.lint.findings) {
       // The other copy draws; switched on, this one would draw every marker a second time.
       bool offBesideAnother = !f.note && f.kind == SettingsFindingKind::Off && copies.size() > 1;
-      Verdict* v = Add(offBesideAnother ? VerdictKind::OffBesideAnotherCopy : VerdictKind::SettingsLine,
-                       f.note ? VerdictRank::Note : VerdictRank::Problem, file);
-      v->source = {file, f.line};
-      v->finding = f;
+      Add(MakeOf(offBesideAnother ? VerdictKind::OffBesideAnotherCopy : VerdictKind::SettingsLine,
+                 f.note ? VerdictRank::Note : VerdictRank::Problem, file, SettingsLineFound{{file, f.line}, f}));
     }
   }
 
   void OfACopy(const Copy& copy, const SettingsFileFacts& s) {
     std::wstring file = s.file;
-    if (s.cut) {
-      Verdict* v = Add(VerdictKind::SettingsPathTooLong, VerdictRank::Problem, s.folder + L"Glowmarkers.ini");
-      v->number = s.pathLength;
-      v->other = s.file;
-    }
+    if (s.cut) Add(Make<VerdictKind::SettingsPathTooLong>(VerdictRank::Problem, s.folder + L"Glowmarkers.ini", {s.pathLength, s.file}));
     const std::wstring stored = s.read.virtualised ? s.read.writes : L"";
     if (s.readFromTheStore) {
-      Add(VerdictKind::NotTheFileRead, VerdictRank::Problem, file)->other = stored;
+      Add(Make<VerdictKind::NotTheFileRead>(VerdictRank::Problem, file, {stored}));
       WhatTheRunningCopyReads(copy, s, stored);
       Values(s, stored);
       return;
     }
     if (s.attributes == INVALID_FILE_ATTRIBUTES) {
       if (!stored.empty())
-        Add(VerdictKind::NotThereYetStored, VerdictRank::Ok, file)->other = stored;
+        Add(Make<VerdictKind::NotThereYetStored>(VerdictRank::Ok, file, {stored}));
       else
-        Add(VerdictKind::NotThereYet, VerdictRank::Ok, file);
+        Add(Make<VerdictKind::NotThereYet>(VerdictRank::Ok, file));
       return;
     }
     if (s.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      Add(VerdictKind::SettingsIsFolder, VerdictRank::Problem, file);
+      Add(Make<VerdictKind::SettingsIsFolder>(VerdictRank::Problem, file));
       return;
     }
-    if (!stored.empty()) Add(VerdictKind::ReadUntilStored, VerdictRank::Note, file)->other = stored;
+    if (!stored.empty()) Add(Make<VerdictKind::ReadUntilStored>(VerdictRank::Note, file, {stored}));
     WhatTheRunningCopyReads(copy, s, file);
     Values(s, file);
   }
@@ -84,15 +75,11 @@ struct SettingsJudge {
         pluginFolder = pluginFolder || Lower(m.folder) == (*folder ? std::wstring(folder) + L"\\" : L"");
       bool beside = BesideACopy(m.folder);
       if (!pluginFolder && !beside) continue;
-      Verdict* v = Add(VerdictKind::MisnamedSettings, VerdictRank::Problem, m.folder + MisnamedSettingsNames[m.name]);
-      v->number = static_cast<uint64_t>(m.name);
-      v->flag = beside;
-      v->second = m.iniBeside;
-      v->other = m.folder + L"Glowmarkers.ini";
-      v->names = read;
+      Add(Make<VerdictKind::MisnamedSettings>(VerdictRank::Problem, m.folder + MisnamedSettingsNames[m.name],
+                                              {m.name, beside, m.iniBeside, m.folder + L"Glowmarkers.ini", read}));
     }
     for (const std::wstring& folder : facts.settingsInPluginFolders)
-      if (!BesideACopy(folder) && !copies.empty()) Add(VerdictKind::StraySettings, VerdictRank::Problem, folder + L"Glowmarkers.ini")->names = read;
+      if (!BesideACopy(folder) && !copies.empty()) Add(Make<VerdictKind::StraySettings>(VerdictRank::Problem, folder + L"Glowmarkers.ini", {read}));
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "check/lower.h"
+
 namespace {
 
 std::wstring List(const std::vector<std::wstring>& names) {
@@ -12,12 +14,13 @@ std::wstring List(const std::vector<std::wstring>& names) {
 
 std::wstring Number(uint64_t n) { return std::to_wstring(n); }
 
-// Where the loaders found here look; with none found, the folders every known kind searches.
-std::wstring WhereLoadersLook(const std::vector<FoundLoader>& loaders) {
+// A list of folders below the game folder: "the game folder, scripts\ and plugins\".
+std::wstring FolderList(const std::vector<SearchedFolder>& folders) {
   std::wstring text;
-  for (const FoundLoader& loader : loaders)
-    text += (text.empty() ? L"" : L"; ") + loader.name + L" looks in " + FoldersSearchedText(loader.kind, loader.settings);
-  return text.empty() ? L"loaders look in " + FoldersSearchedText(LoaderKind::Other, LoaderSettings{}) : text;
+  for (size_t i = 0; i < folders.size(); ++i)
+    text += (i == 0 ? L"" : i + 1 == folders.size() ? L" and " : L", ") +
+            (folders[i].folder.empty() ? std::wstring(L"the game folder") : folders[i].folder + L"\\");
+  return text;
 }
 
 std::wstring FolderShown(const std::wstring& folder) { return folder.empty() ? std::wstring(L"the game folder") : folder; }
@@ -27,34 +30,22 @@ std::wstring VersionShown(const std::wstring& version) {
 }
 
 // The running game's copies: "Glowmarkers 1.2.0 from scripts\Glowmarkers.asi and ...".
-std::wstring RunningHas(const Verdict& v) {
+std::wstring RunningHas(const RunningCopies& running) {
   std::wstring has = L"The running game has ";
-  for (size_t i = 0; i + 1 < v.names.size(); i += 2)
-    has += (i == 0 ? L"" : L" and ") + (L"Glowmarkers " + VersionShown(v.names[i]) + L" from " + v.names[i + 1]);
+  for (size_t i = 0; i < running.copies.size(); ++i)
+    has += (i == 0 ? L"" : L" and ") + (L"Glowmarkers " + VersionShown(running.copies[i].version) + L" from " + running.copies[i].file);
   return has;
 }
 
 // What leads a routine away from Glowmarkers' hook.
-std::wstring Redirector(const Verdict& v) {
-  switch (v.redirect) {
+std::wstring Redirector(const Redirection& by) {
+  switch (by.how) {
     case Redirect::OutsideModules: return L"another mod (code outside any module)";
-    case Redirect::AnotherMod: return L"another mod (" + v.other + L")";
-    case Redirect::IntoACopysData: return L"a jump into " + v.other + L" that is not its hook (its header or data)";
-    case Redirect::IntoACopyNotStarted: return L"a jump into " + v.other + L" that is not its hook (a copy mapped without being started)";
+    case Redirect::AnotherMod: return L"another mod (" + by.into + L")";
+    case Redirect::IntoACopysData: return L"a jump into " + by.into + L" that is not its hook (its header or data)";
+    case Redirect::IntoACopyNotStarted: return L"a jump into " + by.into + L" that is not its hook (a copy mapped without being started)";
   }
   return L"";
-}
-
-// Why the running game's copy draws nothing, and what to do about it.
-std::wstring WhyNothing(const Verdict& cause) {
-  std::wstring where = cause.source.line > 0 ? Where(cause.source) : cause.file;
-  switch (cause.kind) {
-    case VerdictKind::CauseNotTheBuild: return L"the game in memory is not the 1.0 US build, so Glowmarkers changes nothing in it";
-    case VerdictKind::CauseOff: return L"Enabled=0 in " + where + (cause.flag ? L" (changed since the game started)" : L"");
-    case VerdictKind::CauseChanged:
-      return cause.file + L" was changed after the game started; the game read it as it was then (Enabled=0?)";
-    default: return L"its routines were taken back or never patched (another mod?)";
-  }
 }
 
 std::wstring VersionText(uint64_t version) {
@@ -64,30 +55,26 @@ std::wstring VersionText(uint64_t version) {
   return text;
 }
 
-std::wstring CopyVersion(const std::wstring& version) {
+std::wstring CopyVersionText(const std::wstring& version) {
   std::wstring text = L"Glowmarkers " + VersionShown(version);
   if (version != GLOWMARKERS_VERSION_W) text += L" (this check is " GLOWMARKERS_VERSION_W L")";
   return text;
 }
 
-// A finding's first clause, for the line to send in.
-std::wstring FirstClause(const std::wstring& what) {
-  size_t end = std::min(what.find(L": "), what.find(L"; "));
-  return end == std::wstring::npos ? what : what.substr(0, end);
-}
 
 const wchar_t* ShownWords(Overruled by) {
   switch (by) {
     case Overruled::ByTheBuildInMemory: return L"the running game is the 1.0 US build in memory";
     case Overruled::ByACopyLoaded: return L"the running game has Glowmarkers loaded";
     case Overruled::ByBothDrawn: return L"the running game draws both kinds of marker with Glowmarkers";
+    case Overruled::ChangedAfterTheStart: break;
     case Overruled::No: break;
   }
   return L"";
 }
 
 // A finding kind's name, as the report counts findings of one kind: "value", "off", ...
-const wchar_t* KindName(SettingsFindingKind kind) {
+const wchar_t* FindingKindName(SettingsFindingKind kind) {
   switch (kind) {
     case SettingsFindingKind::Unreadable: return L"unreadable";
     case SettingsFindingKind::Huge: return L"huge";
@@ -175,94 +162,208 @@ const wchar_t* KindsWords(MarkerKinds kinds) {
   return L"both kinds of marker";
 }
 
+
+// Why the running game's copy draws nothing, or leaves a kind of marker to the game.
+std::wstring WhyNothing(const Verdict& cause) {
+  const CopyCause* copy = std::get_if<CopyCause>(&cause.record);
+  switch (cause.kind) {
+    case VerdictKind::CauseNotTheBuild: return L"the game in memory is not the 1.0 US build, so Glowmarkers changes nothing in it";
+    case VerdictKind::CauseOff:
+      return L"Enabled=0 in " + (copy->line.line > 0 ? Where(copy->line) : cause.file) +
+             (copy->changedSinceTheStart ? L" (changed since the game started)" : L"");
+    case VerdictKind::CauseChanged:
+      return cause.file + (copy->gone ? L" was deleted" : L" was changed") + L" after the game started; the game read it as it was then (Enabled=0?)";
+    default:
+      if (copy != nullptr && copy->kinds != MarkerKinds::Both)
+        return std::wstring(L"its routine for ") + KindsWords(copy->kinds) + L" was taken back or never patched (another mod?)";
+      return L"its routines were taken back or never patched (another mod?)";
+  }
+}
+
+// The folders a loader searches, in a player's words.
+std::wstring LooksText(const LoaderLooks& looks) {
+  if (looks.onlyItsExclusiveFolder) return L"scripts\\gta_sa\\ only (loadplugins=0 in scripts\\gta_sa\\settings.ini)";
+  std::wstring text = FolderList(looks.folders);
+  const std::vector<SearchedFolder>& folders = looks.folders;
+  if (!folders.empty() && folders.back().below)
+    text += folders.back().belowFrom != 0 ? L" and, from version " + VersionText(folders.back().belowFrom) + L" on, the folders right below them"
+                                          : std::wstring(L" and the folders right below them");
+  return text.empty() ? std::wstring(L"no folder (it loads no plug-in)") : text;
+}
+
+// Where the loaders found here look; with none found, the folders every known kind searches.
+std::wstring WhereLoadersLookText(const std::vector<LoaderLooks>& looking) {
+  std::wstring text;
+  for (const LoaderLooks& looks : looking)
+    text += (text.empty() ? L"" : L"; ") + (looks.loader.empty() ? std::wstring(L"loaders") : looks.loader) +
+            (looks.loader.empty() ? L" look in " : L" looks in ") + LooksText(looks);
+  return text;
+}
+
+// A loader's setting as its file has it: "LoadPlugins=0", "IgnoreMods: Glow*".
+std::wstring SettingText(const CitedSetting& cited) {
+  switch (cited.setting) {
+    case LoaderSetting::LoadPlugins: return L"LoadPlugins=" + cited.value;
+    case LoaderSetting::LoadFromScriptsOnly: return L"LoadFromScriptsOnly=" + cited.value;
+    case LoaderSetting::LoadRecursively: return L"LoadRecursively=" + cited.value;
+    case LoaderSetting::DontLoadFromDllMain: return L"DontLoadFromDllMain=" + cited.value;
+    case LoaderSetting::LoadFromApi: return L"LoadFromAPI=" + cited.value;
+    case LoaderSetting::ClassicLoadPlugins: return L"loadplugins=" + cited.value;
+    case LoaderSetting::IgnoreAllMods: return L"IgnoreAllMods=" + cited.value;
+    case LoaderSetting::IgnoreAllFiles: return L"IgnoreAllFiles=" + cited.value;
+    case LoaderSetting::ExcludeAllMods: return L"ExcludeAllMods=" + cited.value;
+    case LoaderSetting::IgnoreMods: return L"IgnoreMods: " + cited.value;
+    case LoaderSetting::Priority: return L"Priority: " + cited.value + L"=0";
+  }
+  return cited.value;
+}
+
+// What to write in place of a setting that keeps a loader from loading plug-ins.
+std::wstring SettingTodo(const CitedSetting& cited) {
+  switch (cited.setting) {
+    case LoaderSetting::LoadFromApi: return L"delete the line LoadFromAPI";
+    case LoaderSetting::LoadPlugins: return L"set LoadPlugins=1";
+    case LoaderSetting::ClassicLoadPlugins: return L"set loadplugins=1";
+    case LoaderSetting::LoadFromScriptsOnly: return L"set LoadFromScriptsOnly=0";
+    case LoaderSetting::LoadRecursively: return L"set LoadRecursively=1";
+    case LoaderSetting::DontLoadFromDllMain: return L"set DontLoadFromDllMain=1";
+    case LoaderSetting::IgnoreAllMods:
+    case LoaderSetting::IgnoreAllFiles:
+    case LoaderSetting::ExcludeAllMods:
+    case LoaderSetting::IgnoreMods:
+    case LoaderSetting::Priority: break;
+  }
+  return L"change " + SettingText(cited);
+}
+
 // What a line is about when its verdict names no file.
 std::wstring Subject(const Verdict& v) {
   if (!v.file.empty()) return v.file;
-  switch (v.room) {
+  switch (RoomOf(v.kind)) {
     case CheckRoom::RunningGame: return L"running game";
     case CheckRoom::Loaders: return L".asi loader";
     case CheckRoom::Copies: return L"game folder";
-    default: return L"";
+    case CheckRoom::Folder:
+    case CheckRoom::Executable:
+    case CheckRoom::Settings: break;
   }
+  return L"";
 }
 
-// What the verdicts of each room say, before the running game had its word.
-VerdictWords OfTheFolder(const Verdict& v, const std::wstring& f) {
+// Every kind's words, in one switch with no default: a kind without words does not build.
+VerdictWords Say(const Verdict& v) {
+  const std::wstring f = Subject(v);
   switch (v.kind) {
-    case VerdictKind::NotAGameFolder:
-      if (v.other.empty())
+    // The folder.
+    case VerdictKind::NotAGameFolder: {
+      const std::wstring& game = RecordIn<VerdictKind::NotAGameFolder>(v).gameFolder;
+      if (game.empty())
         return {f, L"missing: this is not a GTA San Andreas folder, and none stands just above or below it",
                 L"check the folder that holds gta_sa.exe (drop that folder onto GlowmarkersPreview.exe)"};
-      return {f, L"missing: this is not the game folder; the game folder is " + v.other,
-              L"check that one: drop " + v.other + L" onto GlowmarkersPreview.exe"};
-    default: break;
-  }
-  return {f, L""};
-}
+      return {f, L"missing: this is not the game folder; the game folder is " + game,
+              L"check that one: drop " + game + L" onto GlowmarkersPreview.exe"};
+    }
 
-VerdictWords OfTheRunningGame(const Verdict& v, const std::wstring& f) {
-  switch (v.kind) {
-    case VerdictKind::OtherGameRuns: return {f, L"a game runs from another folder, " + v.other + L": it is not this folder's game"};
-    case VerdictKind::MoreOtherGames: return {f, L"and " + Number(v.number) + L" more games from other folders"};
+    // The running game.
+    case VerdictKind::OtherGameRuns:
+      return {f, L"a game runs from another folder, " + RecordIn<VerdictKind::OtherGameRuns>(v).program + L": it is not this folder's game"};
+    case VerdictKind::MoreOtherGames:
+      return {f, L"and " + Number(RecordIn<VerdictKind::MoreOtherGames>(v).more) + L" more games from other folders"};
     case VerdictKind::GameNotReadable:
-      return {f, L"gta_sa.exe (process " + Number(v.number) +
+      return {f, L"gta_sa.exe (process " + Number(RecordIn<VerdictKind::GameNotReadable>(v).processId) +
                      L") runs from this folder, but this check may not read it: the game runs as administrator or as another "
                      L"user. Start the check the way you start the game, as administrator, to see what it loaded; until then "
                      L"the folder's files tell"};
     case VerdictKind::GameEnded:
-      return {f, L"gta_sa.exe (process " + Number(v.number) + L") ended while it was read: the folder's files tell"};
-    case VerdictKind::SeveralGamesOfFolder:
-      return {f, Number(v.number) + L" games run from this folder; this reads the one started last, process " + Number(v.second)};
-    case VerdictKind::RunningHasNoCopy:
+      return {f, L"gta_sa.exe (process " + Number(RecordIn<VerdictKind::GameEnded>(v).processId) +
+                     L") ended while it was read: the folder's files tell"};
+    case VerdictKind::SeveralGamesOfFolder: {
+      const GamesOfFolder& games = RecordIn<VerdictKind::SeveralGamesOfFolder>(v);
+      return {f, Number(static_cast<uint64_t>(games.games)) + L" games run from this folder; this reads the one started last, process " +
+                     Number(games.processRead)};
+    }
+    case VerdictKind::CopyNeverStarted:
+      return {f, L"mapped into the running game, but never started (its DllMain never ran): nothing of Glowmarkers runs there"};
+    case VerdictKind::RunningHasNoCopy: {
+      const std::wstring& loader = RecordIn<VerdictKind::RunningHasNoCopy>(v).loader;
       return {L"", L"The running game has not loaded Glowmarkers (" +
-                       (v.loader.empty() ? std::wstring(L"it has no .asi loader of this folder loaded")
-                                         : L"its .asi loader is " + v.loader) +
+                       (loader.empty() ? std::wstring(L"it has no .asi loader of this folder loaded") : L"its .asi loader is " + loader) +
                        L"). What follows is what this folder's files say about why."};
-    case VerdictKind::RunningDrawsBoth: return {L"", RunningHas(v) + L", and it draws both kinds of marker."};
-    case VerdictKind::RunningDrawsOne:
-      return {L"", RunningHas(v) + L", and it draws " + (v.flag ? L"3D markers" : L"checkpoints") + L", but " +
-                       (v.number != 0 ? Redirector(v) + L" redirects " : std::wstring(L"the game draws its own ")) +
-                       (v.flag ? L"checkpoints." : L"3D markers.")};
-    case VerdictKind::RunningRedirected: return {L"", RunningHas(v) + L" loaded, but " + Redirector(v) + L" redirects " + KindsWords(v.kinds) + L"."};
-    case VerdictKind::RunningDrawsNothing:
-      return {L"", RunningHas(v) + L" loaded, but it draws nothing, and the game draws its own markers: " +
-                       (v.because.empty() ? std::wstring() : WhyNothing(v.because[0])) + L"."};
-    case VerdictKind::RunningLoader:
-      return {f, v.loader.empty() ? std::wstring(L"no .asi loader of this folder is loaded in it; something else loaded Glowmarkers")
-                                  : L"its .asi loader is " + v.loader};
-    default: break;
-  }
-  return {f, L""};
-}
+    }
+    case VerdictKind::RunningDrawsBoth:
+      return {L"", RunningHas(RecordIn<VerdictKind::RunningDrawsBoth>(v)) + L", and it draws both kinds of marker."};
+    case VerdictKind::RunningDrawsOne: {
+      const RunningCopies& running = RecordIn<VerdictKind::RunningDrawsOne>(v);
+      bool markers = running.drawn == MarkerKinds::Markers3D;
+      return {L"", RunningHas(running) + L", and it draws " + (markers ? L"3D markers" : L"checkpoints") + L", but " +
+                       (running.redirected ? Redirector(running.by) + L" redirects " : std::wstring(L"the game draws its own ")) +
+                       (markers ? L"checkpoints." : L"3D markers.")};
+    }
+    case VerdictKind::RunningRedirected: {
+      const RunningCopies& running = RecordIn<VerdictKind::RunningRedirected>(v);
+      return {L"", RunningHas(running) + L" loaded, but " + Redirector(running.by) + L" redirects " + KindsWords(running.by.kinds) + L"."};
+    }
+    case VerdictKind::RunningDrawsNothing: {
+      const RunningCopies& running = RecordIn<VerdictKind::RunningDrawsNothing>(v);
+      return {L"", RunningHas(running) + L" loaded, but it draws nothing, and the game draws its own markers: " +
+                       (running.because.empty() ? std::wstring() : WhyNothing(running.because[0])) + L"."};
+    }
+    case VerdictKind::RunningLoader: {
+      const std::wstring& loader = RecordIn<VerdictKind::RunningLoader>(v).loader;
+      return {f, loader.empty() ? std::wstring(L"no .asi loader of this folder is loaded in it; something else loaded Glowmarkers")
+                                : L"its .asi loader is " + loader};
+    }
 
-VerdictWords OfTheRunningCause(const Verdict& v, const std::wstring& f) {
-  switch (v.kind) {
+    // The running game's cause of drawing less or nothing.
     case VerdictKind::CauseRedirected: {
-      std::wstring todo = v.redirect == Redirect::AnotherMod
-                              ? L"take " + v.other + L" out of the game folder (or turn off what it does to markers), then restart the game"
-                          : v.redirect == Redirect::OutsideModules
-                              ? L""
-                              : L"restart the game; if this is said again, another mod moves Glowmarkers' jump: take out the mods "
-                                L"that change markers one at a time";
-      return {f, Redirector(v) + L" redirects " + KindsWords(v.kinds) + L", which Glowmarkers would draw", todo};
+      const Redirection& by = RecordIn<VerdictKind::CauseRedirected>(v);
+      std::wstring todo =
+          by.how == Redirect::AnotherMod
+              ? L"take " + by.into + L" out of the game folder (or turn off what it does to markers), then restart the game"
+          : by.how == Redirect::OutsideModules
+              ? L"take out the mods that change markers one at a time, restarting the game each time, until the check says "
+                L"Glowmarkers draws both kinds (a mod that runs code outside any module cannot be named)"
+              : L"restart the game; if this is said again, another mod moves Glowmarkers' jump: take out the mods "
+                L"that change markers one at a time";
+      return {f, Redirector(by) + L" redirects " + KindsWords(by.kinds) + L", which Glowmarkers would draw", todo};
     }
     case VerdictKind::CauseNotTheBuild:
     case VerdictKind::CauseOff:
     case VerdictKind::CauseChanged:
     case VerdictKind::CauseUnpatched: {
-      std::wstring todo = v.kind == VerdictKind::CauseOff
-                              ? L"set Enabled=1 in " + (v.source.line > 0 ? Where(v.source) : f) + L", then restart the game"
-                          : v.kind == VerdictKind::CauseChanged ? L"restart the game: it reads " + f + L" only as it starts"
-                                                                : L"";
-      return {f, L"the running game's copy " + v.other + L" draws nothing: " + WhyNothing(v), todo};
+      const CopyCause& cause = std::get<CopyCause>(v.record);
+      std::wstring todo =
+          v.kind == VerdictKind::CauseOff ? L"set Enabled=1 in " + (cause.line.line > 0 ? Where(cause.line) : f) + L", then restart the game"
+          : v.kind == VerdictKind::CauseChanged ? L"restart the game: it reads " + f + L" only as it starts"
+          : v.kind == VerdictKind::CauseNotTheBuild
+              ? std::wstring(L"use the 1.0 US executable (gta_sa.exe): in any other build the game draws its own markers")
+              : std::wstring(L"restart the game; if this is said again, another mod takes Glowmarkers' patches back: take out the "
+                             L"mods that change markers one at a time");
+      std::wstring what = cause.kinds == MarkerKinds::Both ? L" draws nothing: " : std::wstring(L" leaves ") + KindsWords(cause.kinds) + L" to the game: ";
+      return {f, L"the running game's copy " + cause.copy + what + WhyNothing(v), todo};
     }
-    default: break;
-  }
-  return {f, L""};
-}
+    case VerdictKind::CauseSystemLoader: {
+      const SystemLoader& loader = RecordIn<VerdictKind::CauseSystemLoader>(v);
+      std::wstring name = loader.name.substr(0, loader.name.rfind(L'.'));
+      if (loader.underWine)
+        return {f,
+                L"the running game loaded Wine's own " + loader.name + L" (" + loader.path + L"), not the .asi loader " + loader.name +
+                    L" of the game folder: Wine (or Proton) takes its own DLL of that name unless told otherwise",
+                L"have Wine take the game folder's file: start the game with WINEDLLOVERRIDES=\"" + Lower(name) +
+                    L"=n,b\" (in Steam, put WINEDLLOVERRIDES=\"" + Lower(name) + L"=n,b\" %command% into the game's launch options), "
+                    L"or set " + loader.name + L" to \"native, then builtin\" in winecfg's Libraries"};
+      return {f, L"the running game loaded " + loader.path + L", not the .asi loader " + loader.name + L" of the game folder",
+              L"take " + loader.path + L" out of the way, or install the loader under another name the game loads (vorbisFile.dll)"};
+    }
+    case VerdictKind::CauseNotLoadedAgainstTheFiles: {
+      const std::wstring& loader = RecordIn<VerdictKind::CauseNotLoadedAgainstTheFiles>(v).loader;
+      return {f,
+              L"this folder's files say Glowmarkers loads, yet the running game has not loaded it (" +
+                  (loader.empty() ? std::wstring(L"it loaded no .asi loader of this folder") : L"its .asi loader is " + loader) + L")",
+              L"restart the game; if this is said again, please send in this report on the Issues page of the Glowmarkers repository"};
+    }
 
-VerdictWords OfTheExecutable(const Verdict& v, const std::wstring& f) {
-  switch (v.kind) {
+    // gta_sa.exe.
     case VerdictKind::ExeIsFolder: return {f, L"is a folder, not the game's program", L"check the folder that holds the game's gta_sa.exe"};
     case VerdictKind::SteamBuild:
       return {f, L"this is the Steam build of GTA San Andreas, which Glowmarkers does not patch: the game draws its own markers",
@@ -277,97 +378,111 @@ VerdictWords OfTheExecutable(const Verdict& v, const std::wstring& f) {
                  L"that unpacks its code only when it runs. Glowmarkers patches only 1.0 US, and decides again in memory "
                  L"when the game starts; in any other build the game draws its own markers",
               L"use the 1.0 US executable, or start the game to see whether Glowmarkers draws"};
-    case VerdictKind::ExeBroken:
-      if (v.exeFault == ExeFault::NoProcessor)
+    case VerdictKind::ExeBroken: {
+      const ExeDamage& exe = RecordIn<VerdictKind::ExeBroken>(v);
+      if (exe.fault == ExeFault::NoProcessor)
         return {f, L"not the game: its header names no processor, and Windows starts no such program",
                 L"use the game's own 32-bit gta_sa.exe (1.0 US)"};
-      if (v.exeFault == ExeFault::OtherProcessor)
+      if (exe.fault == ExeFault::OtherProcessor)
         return {f, L"not the 32-bit game: a program for another processor (64-bit, say)", L"use the game's own 32-bit gta_sa.exe (1.0 US)"};
-      return {f, L"damaged: " + Damage(v.damage), L"reinstall or restore gta_sa.exe"};
-    case VerdictKind::ExeUnreadable:
-      return {f, L"cannot be read: " + ReadErrorText(static_cast<unsigned long>(v.number)),
-              v.number == ERROR_ACCESS_DENIED
+      return {f, L"damaged: " + Damage(exe.damage), L"reinstall or restore gta_sa.exe"};
+    }
+    case VerdictKind::ExeUnreadable: {
+      unsigned long error = RecordIn<VerdictKind::ExeUnreadable>(v).error;
+      return {f, L"cannot be read: " + ReadErrorText(error),
+              error == ERROR_ACCESS_DENIED
                   ? L"give your user the right to read gta_sa.exe (Properties, Security), or start the check as administrator"
-              : v.number == ERROR_SHARING_VIOLATION || v.number == ERROR_LOCK_VIOLATION
+              : error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
                   ? L"close the program that holds it (an installer, an antivirus scan, an editor), and check again"
                   : L"check that the drive can be read, and check again"};
-    default: break;
-  }
-  return {f, L""};
-}
+    }
 
-VerdictWords OfTheLoaders(const Verdict& v, const std::wstring& f) {
-  switch (v.kind) {
-    case VerdictKind::VorbisFileMissing:
+    // The .asi loaders.
+    case VerdictKind::VorbisFileMissing: {
+      bool hooked = RecordIn<VerdictKind::VorbisFileMissing>(v).hookedStands;
       return {f,
-              v.flag ? L"missing, and the game does not start without it: vorbisHooked.dll beside it is the game's own file that "
+              hooked ? L"missing, and the game does not start without it: vorbisHooked.dll beside it is the game's own file that "
                        L"the classic .asi loader keeps when it takes its place, so the loader was removed (an antivirus does this)"
                      : L"missing, and the game does not start without it",
-              v.flag ? L"install the .asi loader again (or rename vorbisHooked.dll back to vorbisFile.dll)"
+              hooked ? L"install the .asi loader again (or rename vorbisHooked.dll back to vorbisFile.dll)"
                      : L"restore vorbisFile.dll from the game's files, or install an .asi loader"};
+    }
     case VerdictKind::LoaderFileBroken: {
-      std::wstring what = WhatTheFileIs(v.module, v.number);
-      std::wstring todo = v.module == ModuleKind::OtherProcessor ? L"get the 32-bit (Win32, x86) download of the loader"
+      const BrokenModule& broken = RecordIn<VerdictKind::LoaderFileBroken>(v);
+      std::wstring what = WhatTheFileIs(broken.what, broken.size);
+      std::wstring todo = broken.what == ModuleKind::OtherProcessor ? L"get the 32-bit (Win32, x86) download of the loader"
                           : f == L"vorbisFile.dll" ? L"restore vorbisFile.dll from the game's files, or install the .asi loader again"
                                                    : L"download it again, or delete " + f;
-      if (v.flag) return {f, what + L". The game loads " + f + L" as it starts, and with this file it does not start", todo};
+      if (broken.gameLoadsItAtStart) return {f, what + L". The game loads " + f + L" as it starts, and with this file it does not start", todo};
       return {f, what + L", so it loads nothing", todo};
     }
     case VerdictKind::NotALoader:
-      return {f, v.flag ? L"the game's own file, not an .asi loader"
-                        : L"not an .asi loader (it looks for no .asi files): a graphics mod or another DLL under that name"};
-    case VerdictKind::LoaderNotLoaded:
-      if (v.names.empty())
+      return {f, RecordIn<VerdictKind::NotALoader>(v).gamesOwnVorbisFile
+                     ? L"the game's own file, not an .asi loader"
+                     : L"not an .asi loader (it looks for no .asi files): a graphics mod or another DLL under that name"};
+    case VerdictKind::LoaderNotLoaded: {
+      const LoaderNameUnloaded& loader = RecordIn<VerdictKind::LoaderNotLoaded>(v);
+      if (loader.gameLoads.empty())
         return {f, L"an .asi loader, but this gta_sa.exe loads none of the names loaders take, so it loads nothing",
                 L"use the game's own gta_sa.exe (1.0 US), which loads dinput8.dll and vorbisFile.dll"};
-      return {f, L"an .asi loader under a name that gta_sa.exe does not load, so it loads nothing (the game loads " + List(v.names) + L")",
-              L"rename it to " + v.other};
+      return {f, L"an .asi loader under a name that gta_sa.exe does not load, so it loads nothing (the game loads " + List(loader.gameLoads) + L")",
+              L"rename it to " + loader.advised};
+    }
     case VerdictKind::ClassicWithoutHooked:
       return {f,
               L"the classic .asi loader, which loads the game's own vorbisFile.dll, kept as vorbisHooked.dll, by name; "
               L"vorbisHooked.dll is missing, so it loads no plug-in and the game's audio calls go nowhere",
               L"install the loader again with its vorbisHooked.dll, or use a loader that needs no other file (Ultimate ASI "
               L"Loader as vorbisFile.dll or dinput8.dll)"};
-    case VerdictKind::HookedBroken:
+    case VerdictKind::HookedBroken: {
+      const BrokenModule& broken = RecordIn<VerdictKind::HookedBroken>(v);
       return {f,
-              WhatTheFileIs(v.module, v.number) + L". The classic .asi loader in vorbisFile.dll loads this file, the game's own "
-                                                  L"vorbisFile.dll, before anything else; as it cannot, the loader loads no plug-in "
-                                                  L"and the game's audio calls go nowhere",
+              WhatTheFileIs(broken.what, broken.size) + L". The classic .asi loader in vorbisFile.dll loads this file, the game's own "
+                                                        L"vorbisFile.dll, before anything else; as it cannot, the loader loads no plug-in "
+                                                        L"and the game's audio calls go nowhere",
               L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or use a "
               L"loader that needs no other file (Ultimate ASI Loader as dinput8.dll)"};
-    case VerdictKind::LoaderWorks:
+    }
+    case VerdictKind::LoaderWorks: {
+      const WorkingLoader& loader = RecordIn<VerdictKind::LoaderWorks>(v);
       return {f, std::wstring(L"an .asi loader (it looks for *.asi files)") +
-                     (v.number != 0 ? L", Ultimate ASI Loader " + VersionText(v.number) : L"") +
-                     (v.flag ? L", with the game's own file kept as vorbisHooked.dll" : L"")};
+                     (loader.version != 0 ? L", Ultimate ASI Loader " + VersionText(loader.version) : L"") +
+                     (loader.withVorbisHooked ? L", with the game's own file kept as vorbisHooked.dll" : L"")};
+    }
     case VerdictKind::FromScriptsOnly:
-      return {f, L"loads plug-ins from scripts\\ and plugins\\ only, not from the game folder (LoadFromScriptsOnly=1 in " +
-                     Where(v.source) + L")"};
-    case VerdictKind::SecondUltimateLoader:
-      return {f, L"a second Ultimate ASI Loader: " + v.other + L" starts first (the game loads it first), and of these loaders "
+      return {f, L"loads plug-ins from scripts\\ and plugins\\ only, not from the game folder (" +
+                     SettingText(RecordIn<VerdictKind::FromScriptsOnly>(v).setting) + L" in " +
+                     Where(RecordIn<VerdictKind::FromScriptsOnly>(v).setting.source) + L")"};
+    case VerdictKind::SecondUltimateLoader: {
+      const FirstLoader& first = RecordIn<VerdictKind::SecondUltimateLoader>(v);
+      return {f, L"a second Ultimate ASI Loader: " + first.startsFirst + L" starts first (the game loads it first), and of these loaders "
                  L"only the first to start loads plug-ins; this one only stands in for " + f +
-                 (v.flag ? L", so with " + v.other + L" loading none, none load" : L"")};
+                 (first.loadsNone ? L", so with " + first.startsFirst + L" loading none, none load" : L"")};
+    }
     case VerdictKind::IdleLoaderBesideOther:
     case VerdictKind::IdleLoader: {
-      std::wstring key = v.setting.substr(0, v.setting.find(L'='));
-      std::wstring in = v.source.file.empty() ? L"" : L" in " + Where(v.source);
-      std::wstring why = v.setting + in +
-                         (key == L"LoadFromAPI" ? L", a function gta_sa.exe never calls (or one the loader does not watch), and "
-                                                  L"the loader loads plug-ins only when the game calls it"
-                                                : L"");
+      const ByLoaderSetting& idle = std::get<ByLoaderSetting>(v.record);
+      std::wstring in = idle.setting.source.file.empty() ? L"" : L" in " + Where(idle.setting.source);
+      std::wstring why = SettingText(idle.setting) + in +
+                         (idle.setting.setting == LoaderSetting::LoadFromApi
+                              ? L", a function gta_sa.exe never calls (or one the loader does not watch), and "
+                                L"the loader loads plug-ins only when the game calls it"
+                              : L"");
       if (v.kind == VerdictKind::IdleLoaderBesideOther)
-        return {f, L"an .asi loader that loads no plug-in (" + why + L"); " + v.other + L" loads them"};
-      return {f, L"an .asi loader that loads no plug-in: " + why,
-              (key == L"LoadFromAPI" ? L"delete the line LoadFromAPI" : L"set " + key + L"=1") + in};
+        return {f, L"an .asi loader that loads no plug-in (" + why + L"); " + idle.loaderThatLoads + L" loads them"};
+      return {f, L"an .asi loader that loads no plug-in: " + why, SettingTodo(idle.setting) + in};
     }
     case VerdictKind::SavedTwiceBesideLoader: {
       size_t open = f.rfind(L" (");
-      return {f, L"a second download of the .asi loader " + v.other + L" (a browser adds \"" + f.substr(open + 1, f.size() - open - 5) +
-                     L"\"); the game never loads this name, and it changes nothing"};
+      return {f, L"a second download of the .asi loader " + RecordIn<VerdictKind::SavedTwiceBesideLoader>(v).meant +
+                     L" (a browser adds \"" + f.substr(open + 1, f.size() - open - 5) + L"\"); the game never loads this name, and it changes nothing"};
     }
-    case VerdictKind::SavedTwice:
-      return {f, L"an .asi loader saved under the name a browser gives a second download: the game loads " + v.other + L", never \"" +
-                     f + L"\", so it loads nothing",
-              L"rename it to " + v.other};
+    case VerdictKind::SavedTwice: {
+      const std::wstring& meant = RecordIn<VerdictKind::SavedTwice>(v).meant;
+      return {f, L"an .asi loader saved under the name a browser gives a second download: the game loads " + meant + L", never \"" + f +
+                     L"\", so it loads nothing",
+              L"rename it to " + meant};
+    }
     case VerdictKind::MisplacedLoader: {
       std::wstring what = L"an .asi loader in a folder of plug-ins: the game loads it only from the game folder";
       if (v.rank == VerdictRank::Note) return {f, what + L"; it changes nothing here"};
@@ -375,175 +490,178 @@ VerdictWords OfTheLoaders(const Verdict& v, const std::wstring& f) {
     }
     case VerdictKind::NoLoaderFound:
       return {f, L"none found in the game folder (no DLL that looks for .asi files under any of the names loaders take: " +
-                     List(v.names) + L"), so nothing loads Glowmarkers.asi",
+                     List(RecordIn<VerdictKind::NoLoaderFound>(v).names) + L"), so nothing loads Glowmarkers.asi",
               L"install an .asi loader in the game folder"};
-    default: break;
-  }
-  return {f, L""};
-}
 
-VerdictWords OfTheCopies(const Verdict& v, const std::wstring& f) {
-  auto settingIn = [&] { return v.setting + L" in " + Where(v.source); };
-  switch (v.kind) {
+    // The copies.
     case VerdictKind::LoadedAgainstRules:
       return {f, L"loaded in the running game, although this check's reading of the folder says nothing loads it"};
     case VerdictKind::NotLoadedAgainstRules: return {f, L"not loaded in the running game, although the rules say it loads"};
     case VerdictKind::SameNameLoaded:
-      return {f, L"not a second copy: the classic .asi loader loads plug-ins by their name, and Windows hands back the " + v.other +
-                     L" it loaded first under that name"};
+      return {f, L"not a second copy: the classic .asi loader loads plug-ins by their name, and Windows hands back the " +
+                     RecordIn<VerdictKind::SameNameLoaded>(v).copy + L" it loaded first under that name"};
     case VerdictKind::FoundInTheGameFolder:
       return {f, L"not loaded itself: the classic .asi loader loads plug-ins by their bare name, and Windows looks in the game "
-                 L"folder first, where it finds " + v.other + L", so that one loads in its place"};
-    case VerdictKind::Overloaded:
-      return {f, L"taken from " + v.other + L": " + v.loader +
+                 L"folder first, where it finds " + RecordIn<VerdictKind::FoundInTheGameFolder>(v).copy + L", so that one loads in its place"};
+    case VerdictKind::Overloaded: {
+      const TakenFor& taken = RecordIn<VerdictKind::Overloaded>(v);
+      return {f, L"taken from " + taken.copy + L": " + taken.loader +
                      L" loads a file of the game folder from its update folder when one of that name stands there"};
-    case VerdictKind::ExcludedBesideOther:
-      return {f, L"is not loaded: " + Where(v.source) + L", names it under [excludes], which passes a name over once: " + v.other +
+    }
+    case VerdictKind::ExcludedBesideOther: {
+      const ExcludedBy& excluded = RecordIn<VerdictKind::ExcludedBesideOther>(v);
+      return {f, L"is not loaded: " + Where(excluded.line) + L", names it under [excludes], which passes a name over once: " + excluded.instead +
                      L" loads in its place"};
-    case VerdictKind::Excluded:
-      return {f, L"is not loaded: " + Where(v.source) + L", names it under [excludes]",
-              L"delete the line " + f.substr(f.rfind(L'\\') + 1) + L" below [excludes] in " + v.source.file};
-    case VerdictKind::LoadsFromVersion:
+    }
+    case VerdictKind::Excluded: {
+      const ExcludedBy& excluded = RecordIn<VerdictKind::Excluded>(v);
+      return {f, L"is not loaded: " + Where(excluded.line) + L", names it under [excludes]",
+              L"delete the line " + f.substr(f.rfind(L'\\') + 1) + L" below [excludes] in " + excluded.line.file};
+    }
+    case VerdictKind::LoadsFromVersion: {
+      const FromVersion& from = RecordIn<VerdictKind::LoadsFromVersion>(v);
       return {f,
-              v.loader + L" loads it only from Ultimate ASI Loader " + VersionText(v.number) + L" on, " +
-                  (v.flag ? L"which loads what LoadExtraPlugins names" : L"which searches the folders right below scripts\\ and plugins\\") +
-                  L"; this " + v.loader + L" tells no version, and an older one does not load it",
+              from.loader + L" loads it only from Ultimate ASI Loader " + VersionText(from.version) + L" on, " +
+                  (from.byExtraPlugins ? std::wstring(L"which loads what LoadExtraPlugins names")
+                                       : L"which searches the folders right below " + FolderList(from.below)) +
+                  L"; this " + from.loader + L" tells no version, and an older one does not load it",
               L"move it into scripts\\ (every version loads it there)"};
-    case VerdictKind::ModSkippedByModloader:
-      return {f, L"is not loaded: " + settingIn() + L" has modloader skip the mod " + v.other,
-              L"change that line in " + v.source.file + L" (or move Glowmarkers.asi into the game folder's scripts folder)"};
+    }
+    case VerdictKind::ModSkippedByModloader: {
+      const SkippedMod& skipped = RecordIn<VerdictKind::ModSkippedByModloader>(v);
+      return {f, L"is not loaded: " + SettingText(skipped.setting) + L" in " + Where(skipped.setting.source) + L" has modloader skip the mod " + skipped.mod,
+              L"change that line in " + skipped.setting.source.file + L" (or move Glowmarkers.asi into the game folder's scripts folder)"};
+    }
     case VerdictKind::ModloaderMissing:
       return {f,
               L"nothing loads it: modloader is not installed (no modloader.asi in the game folder" +
-                  std::wstring(v.flag ? L", and no loader here loads modloader\\modloader.asi" : L"") + L")",
+                  std::wstring(RecordIn<VerdictKind::ModloaderMissing>(v).modloaderInItsFolder
+                                   ? L", and no loader here loads modloader\\modloader.asi"
+                                   : L"") +
+                  L")",
               L"install modloader, or move Glowmarkers.asi into the game folder or its scripts folder"};
-    case VerdictKind::NotLoadedInDllMain:
-      return {f, L"not loaded: " + settingIn() + L" has " + v.loader + L" load plug-ins inside its start, where it never sets up " +
-                     FolderShown(v.other) + L"; the other copy loads"};
-    case VerdictKind::KeptOutBySetting:
+    case VerdictKind::NotLoadedInDllMain: {
+      const KeptOut& kept = RecordIn<VerdictKind::NotLoadedInDllMain>(v);
+      return {f, L"not loaded: " + SettingText(kept.setting) + L" in " + Where(kept.setting.source) + L" has " + kept.loader +
+                     L" load plug-ins inside its start, where it never sets up " + FolderShown(kept.folder) + L"; the other copy loads"};
+    }
+    case VerdictKind::KeptOutBySetting: {
+      const KeptOut& kept = RecordIn<VerdictKind::KeptOutBySetting>(v);
       return {f,
-              L"is not loaded: " + settingIn() + L" keeps " + (v.loader.empty() ? std::wstring(L"the loader") : v.loader) + L" out of " +
-                  FolderShown(v.other) + L" (" + WhereLoadersLook(v.looking) + L")",
-              L"move it into " + v.names[0] + L"\\, or change that line"};
-    case VerdictKind::NotSearched:
-      return {f, L"no .asi loader here looks in " + FolderShown(v.other) + L" (" + WhereLoadersLook(v.looking) + L"), so it does not load",
+              L"is not loaded: " + SettingText(kept.setting) + L" in " + Where(kept.setting.source) + L" keeps " +
+                  (kept.loader.empty() ? std::wstring(L"the loader") : kept.loader) + L" out of " + FolderShown(kept.folder) + L" (" +
+                  WhereLoadersLookText(kept.looking) + L")",
+              L"move it into " + kept.advised + L"\\, or change that line"};
+    }
+    case VerdictKind::NotSearched: {
+      const KeptOut& kept = RecordIn<VerdictKind::NotSearched>(v);
+      return {f, L"no .asi loader here looks in " + FolderShown(kept.folder) + L" (" + WhereLoadersLookText(kept.looking) + L"), so it does not load",
               L"move it into scripts\\"};
+    }
     case VerdictKind::NotPluginBesideCopy:
     case VerdictKind::NotPlugin: {
+      const NotPluginFile& bad = std::get<NotPluginFile>(v.record);
       std::wstring what = L"is not the Glowmarkers plug-in: " +
-                          (v.module == ModuleKind::Dll32 ? std::wstring(L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)")
-                                                         : WhatTheFileIs(v.module, v.number));
-      if (v.kind == VerdictKind::NotPluginBesideCopy) return {f, what + L"; a loader fails to load it and goes on, and " + v.other + L" loads"};
+                          (bad.what == ModuleKind::Dll32 ? std::wstring(L"a DLL, but not Glowmarkers (its version resource names no Glowmarkers)")
+                                                         : WhatTheFileIs(bad.what, bad.size));
+      if (v.kind == VerdictKind::NotPluginBesideCopy) return {f, what + L"; a loader fails to load it and goes on, and " + bad.copyThatLoads + L" loads"};
       return {f, what, L"delete it and download Glowmarkers.asi again"};
     }
     case VerdictKind::MoreNotPlugins:
-      return {f, Number(v.number) + L" more files named Glowmarkers that are not the plug-in, like the ones above, are not listed",
+      return {f, Number(RecordIn<VerdictKind::MoreNotPlugins>(v).more) +
+                     L" more files named Glowmarkers that are not the plug-in, like the ones above, are not listed",
               L"delete them and download Glowmarkers.asi again"};
-    case VerdictKind::WalkCut:
-      return {f, L"the walk of its folders stopped at its bounds (" + Number(v.number) + L" files and folders listed, " + Number(v.second) +
-                     L" .asi files read, at most " + Number(v.third) + L" seconds): what lies beyond was not looked at (" +
-                     Number(v.fourth) + L" copies found so far)"};
+    case VerdictKind::WalkCut: {
+      const WalkBounds& walk = RecordIn<VerdictKind::WalkCut>(v);
+      return {f, L"the walk of its folders stopped at its bounds (" + Number(static_cast<uint64_t>(walk.entriesListed)) +
+                     L" files and folders listed, " + Number(static_cast<uint64_t>(walk.asiRead)) + L" .asi files read, at most " +
+                     Number(walk.boundSeconds) + L" seconds): what lies beyond was not looked at (" + Number(walk.copiesFound) +
+                     L" copies found so far)"};
+    }
     case VerdictKind::StillInZip:
       return {f, L"Glowmarkers.asi is still inside this zip, and a loader loads only the files beside it",
               L"open the zip and copy Glowmarkers.asi out of it into scripts\\"};
     case VerdictKind::NoCopy:
-      return {f, L"no copy where .asi loaders look (" + WhereLoadersLook(v.looking) + L")",
+      return {f, L"no copy where .asi loaders look (" + WhereLoadersLookText(RecordIn<VerdictKind::NoCopy>(v).looking) + L")",
               L"copy Glowmarkers.asi into the game folder's scripts folder"};
-    case VerdictKind::OneCopy: return {f, L"the one copy: " + CopyVersion(v.version)};
+    case VerdictKind::OneCopy: return {f, L"the one copy: " + CopyVersionText(RecordIn<VerdictKind::OneCopy>(v).version)};
     case VerdictKind::SeveralCopies: {
+      const std::vector<Copy>& copies = RecordIn<VerdictKind::SeveralCopies>(v).copies;
       std::wstring list;
       const size_t listed = 10;
-      for (size_t i = 0; i + 1 < v.names.size() && i < 2 * listed; i += 2)
-        list += (list.empty() ? L"" : L", ") + v.names[i] + L" (" + CopyVersion(v.names[i + 1]) + L")";
-      if (v.number > listed) list += L" and " + Number(v.number - listed) + L" more";
+      for (size_t i = 0; i < copies.size() && i < listed; ++i)
+        list += (list.empty() ? L"" : L", ") + copies[i].relative + L" (" + CopyVersionText(copies[i].version) + L")";
+      if (copies.size() > listed) list += L" and " + Number(copies.size() - listed) + L" more";
       return {f,
-              Number(v.number) + L" copies: " + list +
+              Number(copies.size()) + L" copies: " + list +
                   L". All of them load, each with the Glowmarkers.ini beside it, and the settings you edit may not be the ones that show",
               L"keep one copy and delete the others"};
     }
-    default: break;
-  }
-  return {f, L""};
-}
 
-VerdictWords OfTheSettings(const Verdict& v, const std::wstring& f) {
-  switch (v.kind) {
-    case VerdictKind::SettingsPathTooLong:
+    // The settings files.
+    case VerdictKind::SettingsPathTooLong: {
+      const PathTooLong& path = RecordIn<VerdictKind::SettingsPathTooLong>(v);
       return {f,
-              L"is not read: its path is " + Number(v.number) +
-                  L" characters long, and Glowmarkers reads its settings by the first 259 of them, from \"" + v.other + L"\"",
+              L"is not read: its path is " + Number(path.length) +
+                  L" characters long, and Glowmarkers reads its settings by the first 259 of them, from \"" + path.cutName + L"\"",
               L"move the game to a folder with a shorter path"};
-    case VerdictKind::NotTheFileRead:
+    }
+    case VerdictKind::NotTheFileRead: {
+      const std::wstring& store = RecordIn<VerdictKind::NotTheFileRead>(v).store;
       return {f,
               L"is not the file the game reads: the game folder is under Program Files, where Windows keeps what the game writes "
-              L"in the VirtualStore, and from then on the game reads that copy, " + v.other + L". Edits to " + f + L" do nothing",
-              L"edit " + v.other + L", or move the game out of Program Files (started as administrator, the game reads " + f +
+              L"in the VirtualStore, and from then on the game reads that copy, " + store + L". Edits to " + f + L" do nothing",
+              L"edit " + store + L", or move the game out of Program Files (started as administrator, the game reads " + f +
                   L" again, not the copy)"};
+    }
     case VerdictKind::NotThereYetStored:
       return {f, L"not there yet; the game folder is under Program Files, so Windows puts the file Glowmarkers writes at the first "
-                 L"start in the VirtualStore, " + v.other + L", and the game reads it there"};
+                 L"start in the VirtualStore, " + RecordIn<VerdictKind::NotThereYetStored>(v).store + L", and the game reads it there"};
     case VerdictKind::NotThereYet: return {f, L"not there yet; Glowmarkers writes it with the defaults at the first start"};
     case VerdictKind::SettingsIsFolder:
       return {f, L"is a folder, so Glowmarkers can neither write nor read its settings and uses the defaults", L"delete the folder " + f};
     case VerdictKind::ReadUntilStored:
       return {f, L"the game folder is under Program Files: the game reads this file as long as Windows keeps no copy of it in the "
-                 L"VirtualStore (" + v.other + L")"};
+                 L"VirtualStore (" + RecordIn<VerdictKind::ReadUntilStored>(v).store + L")"};
     case VerdictKind::RunningReadsChanged:
-      return {f, L"the running game's copy " + v.other + L" reads this file, but it was changed after the game started: the game "
-                 L"draws with the values it had then. Restart the game to see the ones below"};
-    case VerdictKind::RunningReads: return {f, L"the running game's copy " + v.other + L" reads this file, and draws with the values below"};
-    case VerdictKind::SettingsTaken: return {f, L"Glowmarkers takes " + SettingsValuesText(v.values)};
+      return {f, L"the running game's copy " + RecordIn<VerdictKind::RunningReadsChanged>(v).copy +
+                     L" reads this file, but it was changed after the game started: the game "
+                     L"draws with the values it had then. Restart the game to see the ones below"};
+    case VerdictKind::RunningReads:
+      return {f, L"the running game's copy " + RecordIn<VerdictKind::RunningReads>(v).copy + L" reads this file, and draws with the values below"};
+    case VerdictKind::SettingsTaken: return {f, L"Glowmarkers takes " + SettingsValuesText(RecordIn<VerdictKind::SettingsTaken>(v).values)};
     case VerdictKind::SettingsLine: {
-      VerdictWords words = SettingsFindingWords(v.finding);
-      return {Where(v.source), words.what, words.todo};
+      const SettingsLineFound& line = RecordIn<VerdictKind::SettingsLine>(v);
+      VerdictWords words = SettingsFindingWords(line.finding);
+      return {Where(line.line), words.what, words.todo};
     }
     case VerdictKind::OffBesideAnotherCopy:
-      return {Where(v.source), L"Enabled=0: this copy is off, and another copy loads and draws the markers",
+      return {Where(RecordIn<VerdictKind::OffBesideAnotherCopy>(v).line), L"Enabled=0: this copy is off, and another copy loads and draws the markers",
               L"keep one copy and delete the other"};
     case VerdictKind::MisnamedSettings: {
+      const Misnamed& m = RecordIn<VerdictKind::MisnamedSettings>(v);
       const wchar_t* why[] = {L" (Windows hides the .txt at the end of the name)", L" (Windows hides the second .ini at the end of the name)",
                               L", not a text file of another name"};
-      std::wstring read = List(v.names);
-      std::wstring todo = v.flag ? L"rename it to Glowmarkers.ini" + std::wstring(v.second != 0 ? L", in place of the Glowmarkers.ini there" : L"")
+      std::wstring read = List(m.read);
+      std::wstring todo = m.besideACopy ? L"rename it to Glowmarkers.ini" + std::wstring(m.iniStands ? L", in place of the Glowmarkers.ini there" : L"")
                           : read.empty() ? std::wstring(L"rename it to Glowmarkers.ini and keep it beside Glowmarkers.asi")
                                          : L"make your changes in " + read + L", or rename this file to Glowmarkers.ini there";
       return {f,
-              L"is not read: Glowmarkers reads only a file named Glowmarkers.ini" + std::wstring(why[v.number % 3]) +
-                  (v.flag ? L", here " + v.other : read.empty() ? L"" : L", beside each copy: " + read),
+              L"is not read: Glowmarkers reads only a file named Glowmarkers.ini" + std::wstring(why[m.name % 3]) +
+                  (m.besideACopy ? L", here " + m.ini : read.empty() ? L"" : L", beside each copy: " + read),
               todo};
     }
-    case VerdictKind::StraySettings:
-      return {f, L"is not read: each copy of Glowmarkers reads the Glowmarkers.ini beside itself, here " + List(v.names),
-              L"make your changes in " + List(v.names) + L", or delete this file"};
-    default: break;
-  }
-  return {f, L""};
-}
-
-// Each kind has its words in one room's function; the others say nothing of it.
-VerdictWords Say(const Verdict& v) {
-  const std::wstring f = Subject(v);
-  for (VerdictWords (*of)(const Verdict&, const std::wstring&) :
-       {OfTheFolder, OfTheRunningGame, OfTheRunningCause, OfTheExecutable, OfTheLoaders, OfTheCopies, OfTheSettings}) {
-    VerdictWords words = of(v, f);
-    if (!words.what.empty()) return words;
-  }
-  return {f, L""};
-}
-
-// The part of the line to send in that one disagreement between the running game and the rules says.
-std::wstring RuleGoneWrong(const Verdict& v) {
-  switch (v.kind) {
-    case VerdictKind::LoadedAgainstRules: return L"loaded, rules said not: " + v.file;
-    case VerdictKind::NotLoadedAgainstRules: return L"not loaded, rules said loaded: " + v.file;
-    default: {
-      VerdictWords said = Say(v);
-      return L"runs, rules said " + said.file + L": " + FirstClause(said.what);
+    case VerdictKind::StraySettings: {
+      const std::vector<std::wstring>& files = RecordIn<VerdictKind::StraySettings>(v).files;
+      return {f, L"is not read: each copy of Glowmarkers reads the Glowmarkers.ini beside itself, here " + List(files),
+              L"make your changes in " + List(files) + L", or delete this file"};
     }
   }
+  return {f, L""};
 }
 
 }  // namespace
+
 
 std::wstring ReadErrorText(unsigned long error) {
   switch (error) {
@@ -571,19 +689,6 @@ std::wstring WhatTheFileIs(ModuleKind kind, uint64_t size) {
     case ModuleKind::Dll32: break;
   }
   return L"a 32-bit DLL";
-}
-
-std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings) {
-  if (kind == LoaderKind::Classic && settings.classicExclusive == 0) return L"scripts\\gta_sa\\ only (loadplugins=0 in scripts\\gta_sa\\settings.ini)";
-  std::vector<SearchedFolder> folders = FoldersSearched(kind, settings);
-  std::wstring text;
-  for (size_t i = 0; i < folders.size(); ++i)
-    text += (i == 0 ? L"" : i + 1 == folders.size() ? L" and " : L", ") +
-            (folders[i].folder.empty() ? std::wstring(L"the game folder") : folders[i].folder + L"\\");
-  if (!folders.empty() && folders.back().below)
-    text += folders.back().belowFrom != 0 ? L" and, from version " + VersionText(folders.back().belowFrom) + L" on, the folders right below them"
-                                          : std::wstring(L" and the folders right below them");
-  return text.empty() ? std::wstring(L"no folder (it loads no plug-in)") : text;
 }
 
 std::wstring QuoteLine(const std::wstring& text) { return L"\"" + CutText(text) + L"\""; }
@@ -709,7 +814,7 @@ VerdictWords SettingsFindingWords(const SettingsFinding& f) {
                        Int(f.read < key->lowest ? key->lowest : key->highest),
               L"write " + SettingValuesText(*key)};
     case SettingsFindingKind::More:
-      return {L"", Int(f.number) + L" more lines like the ones above (" + KindName(f.counted) + L") are not listed",
+      return {L"", Int(f.number) + L" more lines like the ones above (" + FindingKindName(f.counted) + L") are not listed",
               L"mend the lines above, then check again"};
   }
   return {L"", L""};
@@ -717,7 +822,10 @@ VerdictWords SettingsFindingWords(const SettingsFinding& f) {
 
 VerdictWords WordsOf(const Verdict& v) {
   VerdictWords words = Say(v);
-  if (v.overruled != Overruled::No) {
+  if (v.overruled == Overruled::ChangedAfterTheStart) {
+    words.what += L" (written after the game started: the running game draws as the file was then, and this counts from its next start)";
+    words.todo.clear();
+  } else if (v.overruled != Overruled::No) {
     words.what += std::wstring(L" (so this check reads it, yet ") + ShownWords(v.overruled) + L": the running game is right)";
     words.todo.clear();
   }
@@ -742,7 +850,7 @@ std::wstring CannotCheckLine(CannotCheck why, const std::wstring& folder, unsign
   return L"cannot check";
 }
 
-std::vector<std::wstring> ReportLines(const FolderJudgement& judgement, bool holdsAGame) {
+std::vector<std::wstring> ReportLines(const FolderJudgement& judgement) {
   std::vector<std::wstring> lines;
   for (const Verdict& v : judgement.verdicts) {
     VerdictWords words = WordsOf(v);
@@ -756,27 +864,39 @@ std::vector<std::wstring> ReportLines(const FolderJudgement& judgement, bool hol
         break;
     }
   }
-  const RunningVerdict& running = judgement.running;
-  if (!judgement.rulesWrong.empty()) {
+  // The line to send in names each verdict the running game contradicted by its kind's stable
+  // name and the file it cites, so that a rewording changes nothing of what is sent.
+  std::wstring sent;
+  for (const Verdict& v : judgement.rulesWrong) sent += (sent.empty() ? L"" : L"; ") + std::wstring(KindName(v.kind)) + L" " + Subject(v);
+  if (!sent.empty()) {
     lines.push_back(L"The running game did otherwise than this folder's files say, and the running game is right. Please send "
                     L"this line in on the Issues page of the Glowmarkers repository, so that the check learns it:");
-    std::wstring line;
-    for (const Verdict& v : judgement.rulesWrong) line += (line.empty() ? L"" : L"; ") + RuleGoneWrong(v);
     lines.push_back(L"  Glowmarkers " GLOWMARKERS_VERSION_W L" check: loader " +
-                    (running.loaderLoaded.empty() ? std::wstring(L"none loaded") : running.loaderLoaded) + L"; " + line);
+                    (judgement.loaderLoaded.empty() ? std::wstring(L"none loaded") : judgement.loaderLoaded) + L"; " + sent);
   }
-  if (judgement.problems == 0) {
-    lines.push_back(running.drawsBoth ? L"Everything looks right: the running game draws the markers with Glowmarkers."
-                                      : L"Everything looks right: start the game, and Glowmarkers draws the markers.");
-  } else {
-    std::wstring firstTodo = WordsOf(judgement.verdicts[judgement.firstProblem]).todo;
-    if (judgement.problems == 1)
-      lines.push_back(L"Next: " + firstTodo + L". Then run the check again.");
-    else
-      lines.push_back(L"Next: mend the " + std::to_wstring(judgement.problems) + L" problems above, starting with the first (" +
-                      firstTodo + L"). Then run the check again.");
-    if (!running.read && holdsAGame)
+  // The last lines say the outcome: nothing to do, or the first thing to do.
+  if (NothingToDo(judgement)) {
+    lines.push_back(judgement.outcome == Outcome::DrawsBoth ? L"Everything looks right: the running game draws the markers with Glowmarkers."
+                                                            : L"Everything looks right: start the game, and Glowmarkers draws the markers.");
+    return lines;
+  }
+  if (judgement.problems == 0) return lines;  // no outcome but the two above is made without a problem first
+  std::wstring firstTodo = WordsOf(judgement.verdicts[judgement.firstProblem]).todo;
+  if (judgement.problems == 1)
+    lines.push_back(L"Next: " + firstTodo + L". Then run the check again.");
+  else
+    lines.push_back(L"Next: mend the " + std::to_wstring(judgement.problems) + L" problems above, starting with the first (" + firstTodo +
+                    L"). Then run the check again.");
+  switch (judgement.outcome) {
+    case Outcome::FolderWillNotDraw:
       lines.push_back(L"Start the game, then run the check: while the game runs, the check tells what it really loaded.");
+      break;
+    case Outcome::DrawsBoth:
+    case Outcome::DrawsOne:
+    case Outcome::DrawsNothing:
+    case Outcome::NotLoaded:
+    case Outcome::FolderWillDraw:
+    case Outcome::CannotTell: break;
   }
   return lines;
 }

@@ -16,7 +16,7 @@ VerdictWords WordsOf(const Verdict& verdict);
 
 // The report's lines of a judged folder, as they are printed, its last lines with them: the line
 // to send in where the running game and the rules disagree, and what to do next.
-std::vector<std::wstring> ReportLines(const FolderJudgement& judgement, bool holdsAGame);
+std::vector<std::wstring> ReportLines(const FolderJudgement& judgement);
 
 // The check's first line, and the lines of a check that cannot be made.
 std::wstring CheckingLine(const std::wstring& folder);
@@ -41,5 +41,4 @@ std::wstring ReadErrorText(unsigned long error);
 std::wstring Where(const SettingSource& source);
 // What a DLL or .asi file is when it is no 32-bit DLL, in a player's words: "0 bytes, no DLL at all".
 std::wstring WhatTheFileIs(ModuleKind kind, uint64_t size);
-// The folders a loader of this kind searches, in a player's words.
-std::wstring FoldersSearchedText(LoaderKind kind, const LoaderSettings& settings);
+

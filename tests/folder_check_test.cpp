@@ -1393,6 +1393,7 @@ struct RunningCase {
   std::vector<std::string> saysNot = {};
   unsigned long exitCode = 1;  // the check's status; 1 where the folder's files hold a problem
   std::vector<std::pair<const wchar_t*, std::string>> writeAfterStart = {};  // once the game runs
+  std::vector<const wchar_t*> removeAfterStart = {};
 };
 
 void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
@@ -1419,6 +1420,7 @@ TEST_P(FolderCheckWhileTheGameRuns, SaysWhatTheGameReallyLoaded) {
   RunningStandIn running;
   ASSERT_TRUE(StartGame(game, c.arguments, &running));
   for (const auto& file : c.writeAfterStart) Write(game + L"\\" + file.first, file.second);
+  for (const wchar_t* file : c.removeAfterStart) std::filesystem::remove(game + L"\\" + file);
   CheckRun run = Check(L"--check \"" + game + L"\"");
   // The first line names the folder; the running game's reading follows right after it.
   size_t folderReading = run.output.find("  gta_sa.exe: ");
@@ -1449,7 +1451,7 @@ INSTANTIATE_TEST_SUITE_P(
                      // The stand-in's file holds no 1.0 US signature, and no loader loads it: the
                      // running game shows both wrong.
                      "note     gta_sa.exe: no 1.0 US signature in the file", "the running game is the 1.0 US build in memory",
-                     "Please send this line in on the Issues page of the Glowmarkers repository", "runs, rules said gta_sa.exe: no 1.0 US signature in the file",
+                     "Please send this line in on the Issues page of the Glowmarkers repository", "; NoUsSignature gta_sa.exe",
                      "Everything looks right: the running game draws the markers with Glowmarkers."},
                     {"has not loaded", "Next:"}, 0},
         RunningCase{"CheckpointsRedirectedByAnotherMod", {{L"scripts\\SomeMod.asi", Built(L"checkpoint_mod.dll")}}, {},
@@ -1481,7 +1483,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"The running game has Glowmarkers VERSION from mods\\Glowmarkers.asi, and it draws both kinds of marker.",
                      "mods\\Glowmarkers.asi: loaded in the running game, although this check's reading of the folder says nothing "
                      "loads it",
-                     "the running game is right", "loader dinput8.dll", "loaded, rules said not: mods\\Glowmarkers.asi"},
+                     "the running game is right", "loader dinput8.dll", "; LoadedAgainstRules mods\\Glowmarkers.asi"},
                     {"no .asi loader here looks in mods"}},
         // Glowmarkers off, and another mod on the checkpoints' routine alone.
         RunningCase{"OffWhileAnotherModRedirectsCheckpoints",
@@ -1489,7 +1491,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, L"--load scripts --then scripts\\SomeMod.asi",
                     {"The running game has Glowmarkers VERSION from scripts\\Glowmarkers.asi loaded, but another mod (SomeMod.asi) "
                      "redirects checkpoints."},
-                    {"redirects 3D markers", "both kinds"}}),
+                    {"redirects 3D markers", "both kinds"}},
+        // Enabled=0 written while the game draws: the game draws as the file said at its start.
+        RunningCase{"TurnedOffAfterTheStartWhileItDraws", {}, {}, L"--load scripts --then dinput8.dll",
+                    {"and it draws both kinds of marker.", "note     scripts\\Glowmarkers.ini, line 2: Enabled=0",
+                     "written after the game started", "Everything looks right: the running game draws the markers with Glowmarkers."},
+                    {"PROBLEM", "Next:"}, 0, {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}}},
+        // Started off, then the file deleted: a missing file is the defaults, and the game read
+        // the file it had.
+        RunningCase{"SettingsDeletedAfterAnOffStart", {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nEnabled=0\r\n"}}, {},
+                    L"--load scripts",
+                    {"loaded, but it draws nothing", "scripts\\Glowmarkers.ini was deleted after the game started",
+                     "Next: restart the game: it reads scripts\\Glowmarkers.ini only as it starts."},
+                    {"Enabled=0 in"}, 1, {}, {L"scripts\\Glowmarkers.ini"}},
+        // Only mapped, never started: nothing of Glowmarkers ran, and the missing loader stands.
+        RunningCase{"ACopyMappedAndNeverStarted", {{L"vorbisFile.dll", OtherDll()}}, {L"dinput8.dll"}, L"--map scripts",
+                    {"The running game has not loaded Glowmarkers",
+                     "scripts\\Glowmarkers.asi: mapped into the running game, but never started",
+                     "PROBLEM  .asi loader: none found in the game folder", "Next: install an .asi loader"},
+                    {"The running game has Glowmarkers", "note     .asi loader"}},
+        // Wine's own dinput8.dll in the folder loader's place.
+        RunningCase{"WinesOwnDinput8InThePlaceOfTheFolders", {}, {}, L"--system dinput8.dll",
+                    {"The running game has not loaded Glowmarkers", "the running game loaded Wine's own dinput8.dll",
+                     "starting with the first (have Wine take the game folder's file: start the game with "
+                     "WINEDLLOVERRIDES=\"dinput8=n,b\""},
+                    {"Everything looks right"}}),
     [](const testing::TestParamInfo<RunningCase>& param) { return std::string(param.param.name); });
 
 // A game that runs from another folder is not this folder's: the check says so and reads the
@@ -1538,8 +1564,9 @@ TEST(FolderCheckWhileAGameRuns, OfTwoGamesReadsTheOneStartedLast) {
 }
 
 // A copy put into the folder after the game started could not have been loaded by it: the
-// folder's rules are not wrong for it. One put there before, and not loaded, shows them wrong.
-TEST(FolderCheckWhileAGameRuns, ACopyPutThereAfterTheStartIsNoRuleGoneWrong) {
+// folder's rules are not wrong for it (the verdicts' table has what each fact makes of the line to
+// send in). One put there before is as old as the game.
+TEST(FolderCheckWhileAGameRuns, ACopyPutThereAfterTheStartIsNewerThanTheGame) {
   for (bool afterTheStart : {false, true}) {
     std::wstring game = FreshFolder(afterTheStart ? L"running\\CopyAfterTheStart" : L"running\\CopyBeforeTheStart");
     MakeGoodGame(game);
@@ -1548,9 +1575,15 @@ TEST(FolderCheckWhileAGameRuns, ACopyPutThereAfterTheStartIsNoRuleGoneWrong) {
     RunningStandIn running;
     ASSERT_TRUE(StartGame(game, L"--load scripts", &running));
     if (afterTheStart) Write(game + L"\\Glowmarkers.asi", Plugin());
-    CheckRun run = Check(L"--check \"" + game + L"\"");
-    bool said = run.output.find("not loaded, rules said loaded: Glowmarkers.asi") != std::string::npos;
-    EXPECT_EQ(said, !afterTheStart) << (afterTheStart ? "written after the start\n" : "written before the start\n") << run.output;
+    FolderFacts facts = ReadFolderFacts(game);
+    ASSERT_EQ(facts.game.state, RunningState::Read);
+    bool found = false;
+    for (size_t i = 0; i < facts.walk.copies.size(); ++i)
+      if (facts.walk.copies[i].relative == L"Glowmarkers.asi") {
+        found = true;
+        EXPECT_EQ(facts.copies[i].newerThanTheGame, afterTheStart) << (afterTheStart ? "written after the start" : "written before the start");
+      }
+    EXPECT_TRUE(found);
   }
 }
 

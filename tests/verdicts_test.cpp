@@ -3,6 +3,7 @@
 // the folder's reading.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,62 +87,141 @@ void AnotherModOnCheckpoints(FolderFacts* f) {
   f->game.checkpoint = {RoutineLeads::IntoModule, f->game.modules.size() - 1, 0x20001000, true};
 }
 
+// The game's own dinput8.dll of Wine's system folder is loaded, and not the folder's loader.
+void LoadsWinesOwnDinput8(FolderFacts* f) {
+  f->underWine = true;
+  f->game.modules.push_back({L"C:\\windows\\system32\\dinput8.dll", 0x60000000, 0x10000, true});
+  f->modules.push_back({L"C:\\windows\\system32\\dinput8.dll", false, {}, false});
+}
+
+void RunsWithoutACopy(FolderFacts* f) {
+  Runs(f, {});
+  f->game.marker = f->game.checkpoint = {RoutineLeads::GamesOwn, 0, 0, false};
+}
+
+// Enabled=0 written into the running copy's file after the game started.
+void TurnedOffAfterTheStart(FolderFacts* f) {
+  f->settingsFiles[0].lint = Off();
+  f->settingsFiles[0].changedSinceTheGameStarted = true;
+  f->runningCopySettings = f->settingsFiles[0];
+}
+
 using K = VerdictKind;
 
-struct VerdictCase {
+// What the check says of one situation: its outcome, the problems in the order said (the first is
+// the first "Next"), the folder verdicts the running game made notes, the parts of the line to
+// send in, the start of its last line, and whether it leaves nothing to do (exit status 0).
+struct OutcomeCase {
   const char* name;
   void (*change)(FolderFacts*);
-  std::vector<K> problems;   // in the order said
-  std::vector<K> overruled;  // folder verdicts the running game made notes
-  size_t rulesWrong;         // parts of the line to send in
+  Outcome outcome;
+  std::optional<K> headline;  // the running game's first line
+  std::vector<K> problems;
+  std::vector<K> overruled;
+  std::vector<std::wstring> sent;
+  const wchar_t* last;
+  bool nothingToDo;
 };
 
-void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
 
-class Verdicts : public testing::TestWithParam<VerdictCase> {};
+class Verdicts : public testing::TestWithParam<OutcomeCase> {};
 
-TEST_P(Verdicts, JudgeTheFactsWithTheRunningGameFirst) {
-  const VerdictCase& c = GetParam();
+TEST_P(Verdicts, OneOutcomeSaysTheFirstLineNextTheLastLineAndTheStatus) {
+  const OutcomeCase& c = GetParam();
   FolderFacts facts = GoodFolder();
   c.change(&facts);
   FolderJudgement j = JudgeFolder(facts);
+  EXPECT_EQ(j.outcome, c.outcome);
   std::vector<K> problems, overruled;
+  std::optional<K> headline;
   for (const Verdict& v : j.verdicts) {
     if (v.rank == VerdictRank::Problem) problems.push_back(v.kind);
     if (v.overruled != Overruled::No) overruled.push_back(v.kind);
+    if (v.rank == VerdictRank::Said && !headline) headline = v.kind;
   }
+  EXPECT_EQ(headline, c.headline);
   EXPECT_EQ(problems, c.problems);
   EXPECT_EQ(j.problems, static_cast<int>(c.problems.size()));
-  if (!c.problems.empty()) {
-    EXPECT_EQ(j.verdicts[j.firstProblem].kind, c.problems[0]);
-  }
   EXPECT_EQ(overruled, c.overruled);
-  EXPECT_EQ(j.rulesWrong.size(), c.rulesWrong);
+  std::vector<std::wstring> lines = ReportLines(j);
+  ASSERT_FALSE(lines.empty());
+  std::wstring all;
+  for (const std::wstring& line : lines) all += line + L"\n";
+  EXPECT_EQ(lines.back().rfind(c.last, 0), 0u) << all;
+  EXPECT_EQ(NothingToDo(j), c.nothingToDo) << all;
+  // The first "Next" is the first problem's, and only a check with something to do has one.
+  size_t next = all.find(L"Next: ");
+  if (c.problems.empty()) {
+    EXPECT_EQ(next, std::wstring::npos) << all;
+  } else {
+    EXPECT_EQ(j.verdicts[j.firstProblem].kind, c.problems[0]);
+    std::wstring todo = WordsOf(j.verdicts[j.firstProblem]).todo;
+    EXPECT_FALSE(todo.empty()) << all;
+    EXPECT_NE(all.find(todo, next), std::wstring::npos) << all;
+  }
+  // "Send this line in" comes with a line, and that line names the kinds.
+  size_t send = all.find(L"Please send this line in");
+  EXPECT_EQ(send != std::wstring::npos, !c.sent.empty()) << all;
+  for (const std::wstring& part : c.sent) EXPECT_NE(all.find(L"; " + part, send), std::wstring::npos) << part << "\n" << all;
   // The running game's own lines come before any of the folder's.
   bool folderSeen = false;
   for (const Verdict& v : j.verdicts) {
-    if (v.room != CheckRoom::RunningGame) folderSeen = true;
-    EXPECT_FALSE(folderSeen && v.room == CheckRoom::RunningGame) << static_cast<int>(v.kind);
+    if (RoomOf(v.kind) != CheckRoom::RunningGame) folderSeen = true;
+    EXPECT_FALSE(folderSeen && RoomOf(v.kind) == CheckRoom::RunningGame) << KindName(v.kind);
   }
 }
+
+const wchar_t* const Drawn = L"Everything looks right: the running game draws the markers with Glowmarkers.";
+const wchar_t* const WillDraw = L"Everything looks right: start the game, and Glowmarkers draws the markers.";
+const wchar_t* const StartIt = L"Start the game, then run the check";
+const wchar_t* const Next = L"Next: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Verdicts,
     testing::Values(
-        VerdictCase{"GoodFolder", [](FolderFacts*) {}, {}, {}, 0},
-        // No game runs: the folder's reading stands.
-        VerdictCase{"NoLoader", [](FolderFacts* f) { f->loaderFiles.clear(); }, {K::NoLoaderFound}, {}, 0},
-        VerdictCase{"OtherBuild", [](FolderFacts* f) { f->executable.signature.kind = ExeSignature::NotFound; }, {K::NoUsSignature}, {}, 0},
+        // The folder alone.
+        OutcomeCase{"GoodFolder", [](FolderFacts*) {}, Outcome::FolderWillDraw, std::nullopt, {}, {}, {}, WillDraw, true},
+        OutcomeCase{"NoLoader", [](FolderFacts* f) { f->loaderFiles.clear(); }, Outcome::FolderWillNotDraw, std::nullopt,
+                    {K::NoLoaderFound}, {}, {}, StartIt, false},
+        OutcomeCase{"OtherBuild", [](FolderFacts* f) { f->executable.signature.kind = ExeSignature::NotFound; },
+                    Outcome::FolderWillNotDraw, std::nullopt, {K::NoUsSignature}, {}, {}, StartIt, false},
+        OutcomeCase{"TwoCopiesOneOff",
+                    [](FolderFacts* f) {
+                      f->walk.copies.push_back({L"Glowmarkers.asi", L"1.2.0", false});
+                      f->copies.resize(2);
+                      f->settingsFiles.push_back(SettingsFile(L"", Off()));
+                    },
+                    Outcome::FolderWillNotDraw, std::nullopt, {K::SeveralCopies, K::OffBesideAnotherCopy}, {}, {}, StartIt, false},
+        // An idle loader beside one that loads is a note; alone it is the cause.
+        OutcomeCase{"IdleLoaderAlone",
+                    [](FolderFacts* f) {
+                      f->loaderFiles[0].settings.loadPlugins = false;
+                      f->loaderFiles[0].settings.loadPluginsSource = {L"dinput8.ini", 2};
+                    },
+                    Outcome::FolderWillNotDraw, std::nullopt, {K::IdleLoader}, {}, {}, StartIt, false},
+        OutcomeCase{"NotAGameFolder", [](FolderFacts* f) { f->holdsAGame = false; }, Outcome::CannotTell, std::nullopt,
+                    {K::NotAGameFolder}, {}, {}, Next, false},
         // It draws both kinds: what says it cannot draw is a note and a line to send in.
-        VerdictCase{"NoLoaderOtherBuildWhileItDraws",
+        OutcomeCase{"DrawsBoth", [](FolderFacts* f) { Runs(f); }, Outcome::DrawsBoth, K::RunningDrawsBoth, {}, {}, {}, Drawn, true},
+        OutcomeCase{"NoLoaderOtherBuildWhileItDraws",
                     [](FolderFacts* f) {
                       f->loaderFiles.clear();
                       f->executable.signature.kind = ExeSignature::NotFound;
                       Runs(f);
                     },
-                    {}, {K::NoUsSignature, K::NoLoaderFound}, 2},
+                    Outcome::DrawsBoth, K::RunningDrawsBoth, {}, {K::NoUsSignature, K::NoLoaderFound},
+                    {L"NoUsSignature gta_sa.exe", L"NoLoaderFound .asi loader"}, Drawn, true},
+        // The rules say nothing searches mods\; the running game has it from there.
+        OutcomeCase{"LoadedFromAFolderNoLoaderSearches",
+                    [](FolderFacts* f) {
+                      f->walk.copies[0].relative = L"mods\\Glowmarkers.asi";
+                      f->settingsFiles[0] = SettingsFile(L"mods\\", On());
+                      Runs(f, {L"mods\\Glowmarkers.asi"});
+                    },
+                    Outcome::DrawsBoth, K::RunningDrawsBoth, {}, {}, {L"LoadedAgainstRules mods\\Glowmarkers.asi"}, Drawn, true},
         // A lost setting stays a problem whatever the game draws.
-        VerdictCase{"ATyposLineWhileItDraws",
+        OutcomeCase{"ATyposLineWhileItDraws",
                     [](FolderFacts* f) {
                       SettingsFinding typo = {};
                       typo.line = 3;
@@ -149,79 +229,134 @@ INSTANTIATE_TEST_SUITE_P(
                       f->settingsFiles[0].lint.findings.push_back(typo);
                       Runs(f);
                     },
-                    {K::SettingsLine}, {}, 0},
+                    Outcome::DrawsBoth, K::RunningDrawsBoth, {K::SettingsLine}, {}, {}, Next, false},
+        // Enabled=0 written after the start, while the game draws as the file said then: it
+        // counts from the next start.
+        OutcomeCase{"TurnedOffAfterTheStartWhileItDraws",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      TurnedOffAfterTheStart(f);
+                    },
+                    Outcome::DrawsBoth, K::RunningDrawsBoth, {}, {K::SettingsLine}, {}, Drawn, true},
+        // It draws one kind.
+        OutcomeCase{"AnotherModRedirectsCheckpoints",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      AnotherModOnCheckpoints(f);
+                      f->loaderFiles.clear();
+                    },
+                    Outcome::DrawsOne, K::RunningDrawsOne, {K::CauseRedirected}, {K::NoLoaderFound}, {L"NoLoaderFound .asi loader"}, Next,
+                    false},
+        OutcomeCase{"CheckpointsLeftToTheGame",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      f->game.checkpoint = {RoutineLeads::GamesOwn, 0, 0, false};
+                    },
+                    Outcome::DrawsOne, K::RunningDrawsOne, {K::CauseUnpatched}, {}, {}, Next, false},
+        OutcomeCase{"CheckpointsRedirectedFromOutsideModules",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      f->game.checkpoint = {RoutineLeads::OutsideModules, 0, 0x30000000, false};
+                    },
+                    Outcome::DrawsOne, K::RunningDrawsOne, {K::CauseRedirected}, {}, {}, Next, false},
+        // It draws nothing, for each cause.
+        OutcomeCase{"BothRedirectedByAnotherMod",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      AnotherModOnCheckpoints(f);
+                      f->game.marker = f->game.checkpoint;
+                    },
+                    Outcome::DrawsNothing, K::RunningRedirected, {K::CauseRedirected}, {}, {}, Next, false},
+        OutcomeCase{"BothRedirectedFromOutsideModules",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      f->game.marker = f->game.checkpoint = {RoutineLeads::OutsideModules, 0, 0x30000000, false};
+                    },
+                    Outcome::DrawsNothing, K::RunningRedirected, {K::CauseRedirected}, {}, {}, Next, false},
+        // A jump into a copy's data is no hook of Glowmarkers': it does not draw.
+        OutcomeCase{"AJumpIntoACopysData",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      f->game.marker.intoCode = false;
+                      f->loaderFiles.clear();
+                    },
+                    Outcome::DrawsOne, K::RunningDrawsOne, {K::CauseRedirected}, {K::NoLoaderFound}, {L"NoLoaderFound .asi loader"}, Next,
+                    false},
+        OutcomeCase{"RoutinesTakenBack",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      DrawsNothing(f);
+                    },
+                    Outcome::DrawsNothing, K::RunningDrawsNothing, {K::CauseUnpatched}, {}, {}, Next, false},
+        // Another build in memory, while the file holds the 1.0 US signature.
+        OutcomeCase{"NotTheBuildInMemory",
+                    [](FolderFacts* f) {
+                      Runs(f);
+                      DrawsNothing(f);
+                      f->game.supportedBuild = false;
+                    },
+                    Outcome::DrawsNothing, K::RunningDrawsNothing, {K::CauseNotTheBuild}, {}, {}, Next, false},
         // Loaded but off: the line that turns it off is the first thing to do, said once.
-        VerdictCase{"LoadedButOff",
+        OutcomeCase{"LoadedButOff",
                     [](FolderFacts* f) {
                       f->settingsFiles[0].lint = Off();
                       Runs(f);
                       DrawsNothing(f);
                       f->executable.signature.kind = ExeSignature::NotFound;
                     },
-                    {K::CauseOff}, {K::NoUsSignature}, 1},
+                    Outcome::DrawsNothing, K::RunningDrawsNothing, {K::CauseOff}, {K::NoUsSignature}, {L"NoUsSignature gta_sa.exe"}, Next,
+                    false},
         // Turned on in the file after an off start: the file changed is the cause.
-        VerdictCase{"TurnedOnAfterTheStart",
+        OutcomeCase{"TurnedOnAfterTheStart",
                     [](FolderFacts* f) {
                       Runs(f);
                       DrawsNothing(f);
                       f->runningCopySettings.changedSinceTheGameStarted = true;
                     },
-                    {K::CauseChanged}, {}, 0},
-        // Another build in memory: no remedy of its own, so the folder's lines come first.
-        VerdictCase{"NotTheBuildInMemory",
+                    Outcome::DrawsNothing, K::RunningDrawsNothing, {K::CauseChanged}, {}, {}, Next, false},
+        // The running copy's file deleted since: the defaults, and a change since the start.
+        OutcomeCase{"SettingsFileDeletedSinceTheStart",
                     [](FolderFacts* f) {
-                      f->executable.signature.kind = ExeSignature::NotFound;
                       Runs(f);
                       DrawsNothing(f);
-                      f->game.supportedBuild = false;
+                      f->settingsFiles[0].attributes = INVALID_FILE_ATTRIBUTES;
+                      f->settingsFiles[0].lint = On();
+                      f->settingsFiles[0].changedSinceTheGameStarted = true;
+                      f->runningCopySettings = f->settingsFiles[0];
                     },
-                    {K::NoUsSignature}, {}, 0},
-        VerdictCase{"AnotherModRedirectsCheckpoints",
+                    Outcome::DrawsNothing, K::RunningDrawsNothing, {K::CauseChanged}, {}, {}, Next, false},
+        // It has not loaded Glowmarkers.
+        OutcomeCase{"NotLoadedWhileTheFilesSayItLoads", RunsWithoutACopy, Outcome::NotLoaded, K::RunningHasNoCopy,
+                    {K::CauseNotLoadedAgainstTheFiles}, {}, {L"NotLoadedAgainstRules scripts\\Glowmarkers.asi"}, Next, false},
+        // A copy put there after the game started could not have been loaded by it.
+        OutcomeCase{"NotLoadedWithACopyNewerThanTheGame",
                     [](FolderFacts* f) {
-                      Runs(f);
-                      AnotherModOnCheckpoints(f);
+                      RunsWithoutACopy(f);
+                      f->copies[0].newerThanTheGame = true;
+                    },
+                    Outcome::NotLoaded, K::RunningHasNoCopy, {K::CauseNotLoadedAgainstTheFiles}, {}, {}, Next, false},
+        OutcomeCase{"NotLoadedWithNoLoader",
+                    [](FolderFacts* f) {
+                      RunsWithoutACopy(f);
                       f->loaderFiles.clear();
                     },
-                    {K::CauseRedirected}, {K::NoLoaderFound}, 1},
-        // Code outside every module: nothing to take out, no cause of its own.
-        VerdictCase{"RedirectedFromOutsideModules",
+                    Outcome::NotLoaded, K::RunningHasNoCopy, {K::NoLoaderFound}, {}, {}, Next, false},
+        OutcomeCase{"NotLoadedUnderWineWithItsOwnDinput8",
                     [](FolderFacts* f) {
-                      Runs(f);
-                      f->game.checkpoint = {RoutineLeads::OutsideModules, 0, 0x30000000, false};
+                      RunsWithoutACopy(f);
+                      LoadsWinesOwnDinput8(f);
                     },
-                    {}, {}, 0},
-        // A jump into a copy's data is no hook of Glowmarkers': it does not draw.
-        VerdictCase{"AJumpIntoACopysData",
+                    Outcome::NotLoaded, K::RunningHasNoCopy, {K::CauseSystemLoader}, {}, {L"NotLoadedAgainstRules scripts\\Glowmarkers.asi"},
+                    Next, false},
+        // A copy mapped, never started: nothing of it ran, and the folder's problem stands.
+        OutcomeCase{"ACopyMappedAndNeverStarted",
                     [](FolderFacts* f) {
                       Runs(f);
-                      f->game.marker.intoCode = false;
+                      f->game.modules[0].started = false;
                       f->loaderFiles.clear();
                     },
-                    {K::CauseRedirected}, {K::NoLoaderFound}, 1},
-        // The rules say nothing searches mods\; the running game has it from there.
-        VerdictCase{"LoadedFromAFolderNoLoaderSearches",
-                    [](FolderFacts* f) {
-                      f->walk.copies[0].relative = L"mods\\Glowmarkers.asi";
-                      f->settingsFiles[0] = SettingsFile(L"mods\\", On());
-                      Runs(f, {L"mods\\Glowmarkers.asi"});
-                    },
-                    {}, {}, 1},
-        // Two copies that load, one off: the other draws, and two are still two.
-        VerdictCase{"TwoCopiesOneOff",
-                    [](FolderFacts* f) {
-                      f->walk.copies.push_back({L"Glowmarkers.asi", L"1.2.0", false});
-                      f->copies.resize(2);
-                      f->settingsFiles.push_back(SettingsFile(L"", Off()));
-                    },
-                    {K::SeveralCopies, K::OffBesideAnotherCopy}, {}, 0},
-        // An idle loader beside one that loads is a note; alone it is the cause.
-        VerdictCase{"IdleLoaderAlone",
-                    [](FolderFacts* f) {
-                      f->loaderFiles[0].settings.loadPlugins = false;
-                      f->loaderFiles[0].settings.loadPluginsSource = {L"dinput8.ini", 2};
-                    },
-                    {K::IdleLoader}, {}, 0}),
-    [](const testing::TestParamInfo<VerdictCase>& c) { return std::string(c.param.name); });
+                    Outcome::NotLoaded, K::RunningHasNoCopy, {K::NoLoaderFound}, {}, {}, Next, false}),
+    [](const testing::TestParamInfo<OutcomeCase>& c) { return std::string(c.param.name); });
 
 // The words of a verdict the running game overrules name what it shows, and ask for nothing.
 TEST(VerdictWords, AnOverruledProblemSaysWhatTheRunningGameShows) {
@@ -229,31 +364,37 @@ TEST(VerdictWords, AnOverruledProblemSaysWhatTheRunningGameShows) {
   facts.executable.signature.kind = ExeSignature::NotFound;
   Runs(&facts);
   FolderJudgement j = JudgeFolder(facts);
-  std::vector<std::wstring> lines = ReportLines(j, true);
+  std::vector<std::wstring> lines = ReportLines(j);
   std::wstring all;
   for (const std::wstring& line : lines) all += line + L"\n";
   EXPECT_NE(all.find(L"note     gta_sa.exe: no 1.0 US signature in the file"), std::wstring::npos) << all;
   EXPECT_NE(all.find(L"yet the running game is the 1.0 US build in memory: the running game is right"), std::wstring::npos) << all;
-  EXPECT_NE(all.find(L"runs, rules said gta_sa.exe: no 1.0 US signature in the file"), std::wstring::npos) << all;
+  EXPECT_NE(all.find(L" check: loader none loaded; NoUsSignature gta_sa.exe\n"), std::wstring::npos) << all;
   EXPECT_EQ(all.find(L"PROBLEM"), std::wstring::npos) << all;
-  EXPECT_EQ(lines.back(), L"Everything looks right: the running game draws the markers with Glowmarkers.");
+  EXPECT_EQ(lines.back(), Drawn);
 }
 
-}  // namespace
+// Under Wine, the check says how to have Wine take the folder's loader.
+TEST(VerdictWords, WinesOwnLoaderGetsTheOverride) {
+  FolderFacts facts = GoodFolder();
+  RunsWithoutACopy(&facts);
+  LoadsWinesOwnDinput8(&facts);
+  FolderJudgement j = JudgeFolder(facts);
+  ASSERT_GT(j.problems, 0);
+  VerdictWords words = WordsOf(j.verdicts[j.firstProblem]);
+  EXPECT_NE(words.what.find(L"Wine's own dinput8.dll (C:\\windows\\system32\\dinput8.dll)"), std::wstring::npos) << words.what;
+  EXPECT_NE(words.todo.find(L"WINEDLLOVERRIDES=\"dinput8=n,b\" %command%"), std::wstring::npos) << words.todo;
+}
 
-namespace {
-
-// Every kind of verdict has its words: a kind added without them would print an empty line.
+// Every kind of verdict has its words, and its own record: a kind made with another kind's
+// record would fail where it is said.
 TEST(VerdictWords, EveryKindIsSaid) {
-  for (int k = 0; k < static_cast<int>(VerdictKind::Count); ++k) {
-    Verdict v = MakeVerdict(static_cast<VerdictKind>(k), VerdictRank::Problem, CheckRoom::Folder, L"some.file");
-    v.names = {L"1.2.0", L"scripts\\Glowmarkers.asi"};
-    v.number = 2;
-    v.source = {L"dinput8.ini", 2};
-    v.setting = L"LoadPlugins=0";
-    v.because = {MakeVerdict(VerdictKind::CauseUnpatched, VerdictRank::Problem, CheckRoom::RunningGame, L"x")};
+  for (int k = 0; k < VerdictKindCount; ++k) {
+    VerdictKind kind = static_cast<VerdictKind>(k);
+    Verdict v = {kind, VerdictRank::Problem, L"some.file", EmptyRecordOf(kind), Overruled::No};
     VerdictWords words = WordsOf(v);
-    EXPECT_FALSE(words.what.empty()) << "kind " << k;
+    EXPECT_FALSE(words.what.empty()) << "kind " << KindName(kind);
+    EXPECT_NE(std::wstring(KindName(kind)), L"") << k;
   }
 }
 
