@@ -131,7 +131,7 @@ void ReadLoaders(FolderFacts* facts) {
     LoaderFileFacts loader = {name, ReadModuleFile(game + L"\\" + name), GameLoads(exe.loads, name), LoaderKind::Other, {}, true};
     if (IsLoader(loader.module)) {
       loader.kind = KindOf(loader.module);
-      loader.settings = ReadLoaderSettings(game, loader.kind, name, loader.module);
+      loader.settings = ReadLoaderSettings(game, loader.kind, name, loader.module, &facts->loaderFilesRead);
       loader.callsLoadFromApi = GameCallsLoadFromApi(loader.kind, loader.settings, exe.imports);
     }
     facts->loaderFiles.push_back(loader);
@@ -172,12 +172,16 @@ void ReadCopies(FolderFacts* facts) {
   WalkForCopies(game, facts->loaderFiles, &facts->walk);
   facts->modloaderInFolder = IsFile(game + L"\\modloader\\modloader.asi");
   facts->modloaderAsi = IsFile(game + L"\\modloader.asi");
+  std::vector<Line> modloaderIni;
+  bool modloaderIniRead = false;
   for (const Copy& copy : facts->walk.copies) {
     CopyFacts c;
     c.newerThanTheGame = GameRead(*facts) && NewerThan(facts->game.started, game + L"\\" + copy.relative);
     if (copy.underModloader) {
       c.mod = ModOfCopy(copy.relative);
-      c.skipped = ModloaderSkips(game, c.mod);
+      if (!modloaderIniRead) modloaderIni = ReadModloaderSettings(game, &facts->loaderFilesRead);
+      modloaderIniRead = true;
+      c.skipped = ModloaderSkips(modloaderIni, c.mod);
     }
     facts->copies.push_back(c);
   }

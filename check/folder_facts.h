@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@
 #include "check/running_game.h"
 #include "check/settings_lint.h"
 #include "check/virtual_store.h"
+
+// The loaders' settings files as one check reads them: each file's bytes once, by its path in
+// lower case (empty: not there, or not readable).
+struct LoaderFilesRead {
+  std::map<std::wstring, std::string> bytes;
+};
 
 // A loader that loads plug-ins, as the copies and their settings are judged by it.
 struct FoundLoader {
@@ -130,6 +137,7 @@ struct FolderFacts {
   bool vorbisFile = false, vorbisHooked = false;
   ModuleFile vorbisHookedFile = {};
   std::vector<LoaderFileFacts> loaderFiles;  // in the order of the loaders' names
+  LoaderFilesRead loaderFilesRead;
   std::vector<SavedTwiceFacts> savedTwice;
   std::vector<std::wstring> misplacedLoaders;  // loaders in a folder of plug-ins
 
@@ -143,6 +151,12 @@ struct FolderFacts {
   std::vector<MisnamedSettingsFacts> misnamedSettings;
   std::vector<std::wstring> settingsInPluginFolders;  // Glowmarkers.ini in the folders of plug-ins
 };
+
+// A loader's own settings, read from the files it reads (check/facts_loader_settings.cpp).
+LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName, const ModuleFile& module,
+                                  LoaderFilesRead* read);
+// modloader\modloader.ini's lines, as its reader takes them.
+std::vector<Line> ReadModloaderSettings(const std::wstring& gameFolder, LoaderFilesRead* read);
 
 // Reads the game folder and its running game; given is the folder as the player gave it, made
 // whole. The walk's time bound is walkLongestMs.

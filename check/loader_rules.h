@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "check/module_file.h"
+#include "check/settings_lines.h"
 
 enum class LoaderKind { Other, Classic, Ultimate, UltimateOlder };
 
@@ -107,8 +108,9 @@ struct LoaderSettings {
   std::vector<std::pair<std::wstring, int>> excluded;
   std::wstring excludesFile;  // where they stand
 };
-LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName,
-                                  const ModuleFile& module);
+// Its version as the rules take it: what its resource tells, but for the versions before 6.9,
+// which say 1.0.0.0 whatever their release.
+uint64_t LoaderVersion(LoaderKind kind, const ModuleFile& module);
 // Whether a loader with these settings loads any plug-in, and, when not, the setting that says so.
 bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, CitedSetting* because);
 // Whether the game calls the function LoadFromAPI names, by the functions its executable imports
@@ -168,7 +170,9 @@ struct ModSkipped {
   bool skipped;
   CitedSetting setting;
 };
-ModSkipped ModloaderSkips(const std::wstring& gameFolder, const std::wstring& mod);
+ModSkipped ModloaderSkips(const std::vector<Line>& modloaderIni, const std::wstring& mod);
+// modloader's settings file, relative to the game folder.
+extern const wchar_t* const ModloaderSettingsFile;
 
 // Whether a loader of this kind loads modloader (modloader\modloader.asi) by itself.
 bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings);

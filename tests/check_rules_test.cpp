@@ -79,7 +79,8 @@ TEST(LoadExtraPlugins, FullPathInsideTheGameFolderNamesThatCopy) {
   module.fileVersion[0] = 9;
   module.fileVersion[1] = 7;
   module.fileVersion[2] = 2;
-  LoaderSettings settings = ReadLoaderSettings(game, LoaderKind::Ultimate, L"dinput8.dll", module);
+  LoaderFilesRead read;
+  LoaderSettings settings = ReadLoaderSettings(game, LoaderKind::Ultimate, L"dinput8.dll", module, &read);
   EXPECT_EQ(settings.extraPlugins, (std::vector<std::wstring>{L"other.asi", L"mymods\\glowmarkers.asi"}));
   std::vector<CopyVerdict> verdicts = WhatItLoads(LoaderKind::Ultimate, settings, {L"MyMods\\Glowmarkers.asi", L"elsewhere\\Glowmarkers.asi"});
   ASSERT_EQ(verdicts.size(), 2u);
