@@ -110,6 +110,7 @@ struct NotALoaderFile { bool gamesOwnVorbisFile = false; };
 struct LoaderNameUnloaded { std::vector<std::wstring> gameLoads; std::wstring advised; };
 struct WorkingLoader { uint64_t version = 0; bool withVorbisHooked = false; };
 struct ByLoaderSetting { CitedSetting setting; std::wstring loaderThatLoads; };
+struct SearchedBySetting { CitedSetting setting; std::vector<SearchedFolder> folders; };
 struct FirstLoader { std::wstring startsFirst; bool loadsNone = false; };
 struct MeantLoader { std::wstring meant; };
 struct LoaderNamesTaken { std::vector<std::wstring> names; };
@@ -152,7 +153,7 @@ struct FilesRead { std::vector<std::wstring> files; };
 using VerdictRecord =
     std::variant<NoRecord, NearbyGame, OtherGame, MoreOfThem, GameProcess, GamesOfFolder, LoaderInTheGame, RunningCopies, Redirection,
                  CopyCause, SystemLoader, ExeDamage, ReadError, VorbisMissing, BrokenModule, NotALoaderFile, LoaderNameUnloaded,
-                 WorkingLoader, ByLoaderSetting, FirstLoader, MeantLoader, LoaderNamesTaken, TakenFor, ExcludedBy, FromVersion,
+                 WorkingLoader, ByLoaderSetting, SearchedBySetting, FirstLoader, MeantLoader, LoaderNamesTaken, TakenFor, ExcludedBy, FromVersion,
                  SkippedMod, NoModloader, KeptOut, NotPluginFile, WalkBounds, WhereLoadersLook, CopyVersion, CopiesLoaded,
                  PathTooLong, StoredCopy, ReadBy, TakenValues, SettingsLineFound, Misnamed, FilesRead>;
 

@@ -105,7 +105,8 @@ std::vector<FoundLoader> JudgeLoaders(const FolderFacts& facts, std::vector<Verd
     add(Make<VerdictKind::LoaderWorks>(VerdictRank::Ok, name, {file.settings.version, vorbis && facts.vorbisHooked}));
     if ((file.kind == LoaderKind::Ultimate || file.kind == LoaderKind::UltimateOlder) && file.settings.fromScriptsOnly)
       add(Make<VerdictKind::FromScriptsOnly>(VerdictRank::Note, name,
-                                             {{LoaderSetting::LoadFromScriptsOnly, L"1", file.settings.fromScriptsOnlySource}, L""}));
+                                             {{LoaderSetting::LoadFromScriptsOnly, L"1", file.settings.fromScriptsOnlySource},
+                                              FoldersSearched(file.kind, file.settings)}));
     loaders.push_back({name, file.kind, file.settings});
   }
   OnlyTheFirstUltimateLoaderStarts(gameLoads, &loaders, &idle, out);

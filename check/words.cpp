@@ -449,10 +449,11 @@ VerdictWords Say(const Verdict& v) {
                      (loader.version != 0 ? L", Ultimate ASI Loader " + VersionText(loader.version) : L"") +
                      (loader.withVorbisHooked ? L", with the game's own file kept as vorbisHooked.dll" : L"")};
     }
-    case VerdictKind::FromScriptsOnly:
-      return {f, L"loads plug-ins from scripts\\ and plugins\\ only, not from the game folder (" +
-                     SettingText(RecordIn<VerdictKind::FromScriptsOnly>(v).setting) + L" in " +
-                     Where(RecordIn<VerdictKind::FromScriptsOnly>(v).setting.source) + L")"};
+    case VerdictKind::FromScriptsOnly: {
+      const SearchedBySetting& searched = RecordIn<VerdictKind::FromScriptsOnly>(v);
+      return {f, L"loads plug-ins from " + FolderList(searched.folders) + L" only, not from the game folder (" + SettingText(searched.setting) +
+                     L" in " + Where(searched.setting.source) + L")"};
+    }
     case VerdictKind::SecondUltimateLoader: {
       const FirstLoader& first = RecordIn<VerdictKind::SecondUltimateLoader>(v);
       return {f, L"a second Ultimate ASI Loader: " + first.startsFirst + L" starts first (the game loads it first), and of these loaders "
