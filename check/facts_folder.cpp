@@ -249,6 +249,16 @@ void ReadRunningModules(FolderFacts* facts) {
 
 }  // namespace
 
+std::wstring GameFolderAtOrAbove(const std::wstring& folder) {
+  for (std::wstring at = folder;;) {
+    if (HoldsAGame(at)) return at;
+    size_t slash = at.rfind(L'\\');
+    // Up to the drive's root, "C:" of "C:\\Games", and no further.
+    if (slash == std::wstring::npos || slash < 2) return L"";
+    at = at.substr(0, slash);
+  }
+}
+
 FolderFacts ReadFolderFacts(const std::wstring& folder, DWORD walkLongestMs) {
   FolderFacts facts;
   facts.folder = folder;

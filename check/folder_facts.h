@@ -158,6 +158,10 @@ LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kin
 // modloader\modloader.ini's lines, as its reader takes them.
 std::vector<Line> ReadModloaderSettings(const std::wstring& gameFolder, LoaderFilesRead* read);
 
+// The game folder a folder stands in: itself when it holds a game, else the nearest folder above
+// it that does ("" for none): scripts\, modloader\MyMod and the like lead to their game.
+std::wstring GameFolderAtOrAbove(const std::wstring& folder);
+
 // Reads the game folder and its running game; given is the folder as the player gave it, made
 // whole. The walk's time bound is walkLongestMs.
 FolderFacts ReadFolderFacts(const std::wstring& folder, DWORD walkLongestMs = 4000);

@@ -833,7 +833,8 @@ VerdictWords WordsOf(const Verdict& v) {
   return words;
 }
 
-std::wstring CheckingLine(const std::wstring& folder) {
+std::wstring CheckingLine(const std::wstring& folder, const std::wstring& given) {
+  if (!given.empty()) return L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder + L", which holds " + given;
   return L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder;
 }
 
@@ -845,7 +846,9 @@ std::wstring CannotCheckLine(CannotCheck why, const std::wstring& folder, unsign
       return L"cannot check: " + folder + L" is a file, not a folder. Drop the game folder (the one that holds gta_sa.exe)";
     case CannotCheck::NoFolder: return L"cannot check: there is no folder " + folder;
     case CannotCheck::Unreadable: return L"cannot check: the folder cannot be read (error " + std::to_wstring(error) + L")";
-    case CannotCheck::TooManyFolders: return L"cannot check: give one game folder at most (GlowmarkersPreview.exe --check [FOLDER])";
+    case CannotCheck::TooManyFolders:
+      return L"cannot check: \"" + folder + L"\" is no folder. Give one game folder at most, and put a path with blanks in quotes: "
+             L"GlowmarkersPreview.exe --check \"C:\\Games\\GTA San Andreas\"";
     case CannotCheck::CheckFailed: return L"cannot check: the check itself failed (" + what + L")";
   }
   return L"cannot check";

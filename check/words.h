@@ -19,7 +19,8 @@ VerdictWords WordsOf(const Verdict& verdict);
 std::vector<std::wstring> ReportLines(const FolderJudgement& judgement);
 
 // The check's first line, and the lines of a check that cannot be made.
-std::wstring CheckingLine(const std::wstring& folder);
+// given: the folder the player named inside the game folder, when it is not the game folder.
+std::wstring CheckingLine(const std::wstring& folder, const std::wstring& given = L"");
 // What a console of the program's own says before it waits for Enter.
 std::wstring PressEnterLine();
 enum class CannotCheck { IsAFile, NoFolder, Unreadable, TooManyFolders, CheckFailed };

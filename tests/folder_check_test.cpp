@@ -1080,24 +1080,55 @@ TEST(FolderCheckOf, AFolderBesideTheGameFolderNamesIt) {
   std::wstring game = FreshFolder(L"Nearby\\GTA San Andreas");
   MakeGoodGame(game);
   std::wstring above = game.substr(0, game.rfind(L'\\'));
-  struct Case {
-    std::wstring folder;
-    const char* what;
-  } cases[] = {{game + L"\\scripts", "beside the copy in scripts\\"}, {above, "the folder that holds the game folder"}};
-  for (const Case& c : cases) {
-    CheckRun run = Check(L"--check \"" + c.folder + L"\"");
-    EXPECT_EQ(run.exitCode, 1u) << c.what << "\n" << run.output;
-    EXPECT_NE(run.output.find("PROBLEM  gta_sa.exe: missing: this is not the game folder; the game folder is " + Utf8(game)),
-              std::string::npos)
-        << c.what << "\n" << run.output;
-    for (const char* advice : {"vorbisFile.dll", "install", "Glowmarkers.asi"})
-      EXPECT_EQ(run.output.find(advice), std::string::npos) << c.what << ": " << advice << "\n" << run.output;
-  }
+  CheckRun run = Check(L"--check \"" + above + L"\"");
+  EXPECT_EQ(run.exitCode, 1u) << run.output;
+  EXPECT_NE(run.output.find("PROBLEM  gta_sa.exe: missing: this is not the game folder; the game folder is " + Utf8(game)), std::string::npos)
+      << run.output;
+  for (const char* advice : {"vorbisFile.dll", "install", "Glowmarkers.asi"})
+    EXPECT_EQ(run.output.find(advice), std::string::npos) << advice << "\n" << run.output;
   std::wstring nowhere = FreshFolder(L"Nowhere\\Empty");
-  CheckRun run = Check(L"--check \"" + nowhere + L"\"");
+  run = Check(L"--check \"" + nowhere + L"\"");
   EXPECT_EQ(run.exitCode, 1u) << run.output;
   EXPECT_NE(run.output.find("none stands just above or below it"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("install"), std::string::npos) << run.output;
+}
+
+// The check where the player stands: in scripts\ beside the plug-in, deeper in the game folder,
+// with no folder named (the program's own, in scripts\), or a path with blanks typed without
+// quotes. Each checks the game folder, and its first line names it.
+TEST(FolderCheckWhereThePlayerIs, ChecksTheGameFolderItStandsIn) {
+  std::wstring game = FreshFolder(L"Where\\GTA San Andreas");
+  MakeGoodGame(game);
+  std::filesystem::create_directories(game + L"\\modloader\\Some Mod");
+  std::wstring program = game + L"\\scripts\\GlowmarkersPreview.exe";
+  ASSERT_TRUE(CopyFileW((OwnFolder() + L"\\GlowmarkersPreview.exe").c_str(), program.c_str(), FALSE));
+  struct Case {
+    const char* what;
+    std::wstring command;
+    std::wstring given;  // the folder the first line names beside the game folder
+  } cases[] = {
+      {"scripts\\ named", L"\"" + OwnFolder() + L"\\GlowmarkersPreview.exe\" --check \"" + game + L"\\scripts\"", game + L"\\scripts"},
+      {"a folder deeper in", L"\"" + OwnFolder() + L"\\GlowmarkersPreview.exe\" --check \"" + game + L"\\modloader\\Some Mod\"",
+       game + L"\\modloader\\Some Mod"},
+      {"no folder, from scripts\\", L"\"" + program + L"\" --check", game + L"\\scripts"},
+      {"blanks without quotes", L"\"" + OwnFolder() + L"\\GlowmarkersPreview.exe\" --check " + game, L""},
+      {"a dropped folder with blanks, unquoted", L"\"" + OwnFolder() + L"\\GlowmarkersPreview.exe\" " + game + L"\\scripts", game + L"\\scripts"},
+  };
+  for (const Case& c : cases) {
+    unsigned long exitCode = 99;
+    std::string output = RunProcessWide(c.command, &exitCode);
+    std::string first = output.substr(0, output.find('\n'));
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    std::string wanted = "Glowmarkers " GLOWMARKERS_VERSION ": checking the game folder " + Utf8(game) +
+                         (c.given.empty() ? std::string() : ", which holds " + Utf8(c.given));
+    EXPECT_EQ(first, wanted) << c.what << "\n" << output;
+    EXPECT_EQ(exitCode, 0u) << c.what << "\n" << output;
+    EXPECT_NE(output.find("Everything looks right"), std::string::npos) << c.what << "\n" << output;
+  }
+  // Words that make no folder: the message says to quote the path.
+  CheckRun run = Check(L"--check " + game + L"\\no such");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_NE(run.output.find("put a path with blanks in quotes"), std::string::npos) << run.output;
 }
 
 // A heading of thousands of characters is quoted cut, wherever the report names it.
