@@ -59,3 +59,24 @@ void WaitForEnter(const std::wstring& prompt) {
   DWORD read;
   ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), buffer, 16, &read, nullptr);
 }
+
+std::wstring ReadAnswer() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!Usable(in)) return L"";
+  DWORD mode, read = 0;
+  if (GetConsoleMode(in, &mode)) {
+    wchar_t buffer[256];
+    if (!ReadConsoleW(in, buffer, 255, &read, nullptr)) return L"";
+    std::wstring line(buffer, read);
+    return line.substr(0, line.find_first_of(L"\r\n"));
+  }
+  // A pipe or a file: bytes up to the line's end, one at a time, so that nothing after it is taken.
+  std::string line;
+  char c;
+  while (line.size() < 256 && ReadFile(in, &c, 1, &read, nullptr) && read == 1 && c != '\n') line += c;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  int n = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+  std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &text[0], n);
+  return text;
+}

@@ -16,3 +16,5 @@ void WantTextShown();
 bool HasOwnConsole();
 // Says prompt on the console and waits for Enter there, so that the player can read what it says.
 void WaitForEnter(const std::wstring& prompt);
+// One line the player answers on standard input, a console or a pipe ("" with none).
+std::wstring ReadAnswer();

@@ -12,7 +12,7 @@
 #include "check/verdicts.h"
 #include "check/words.h"
 
-int CheckGameFolder(const std::wstring& given, DWORD walkLongestMs) {
+std::wstring WholeFolderPath(const std::wstring& given) {
   std::wstring folder = given;
   // A folder completed by PowerShell ends in \" and arrives with a stray quote.
   while (!folder.empty() && folder.back() == L'"') folder.pop_back();
@@ -20,6 +20,11 @@ int CheckGameFolder(const std::wstring& given, DWORD walkLongestMs) {
   wchar_t full[32768];
   DWORD n = GetFullPathNameW(folder.c_str(), 32768, full, nullptr);
   if (n > 0 && n < 32768) folder = full;
+  return folder;
+}
+
+int CheckGameFolder(const std::wstring& given, DWORD walkLongestMs) {
+  std::wstring folder = WholeFolderPath(given);
   // The player may stand anywhere in the game folder: in scripts\ beside the plug-in, or deeper.
   std::wstring game = IsFolder(folder) ? GameFolderAtOrAbove(folder) : L"";
   if (!game.empty() && game != folder) {
@@ -50,7 +55,7 @@ int CheckGameFolder(const std::wstring& given, DWORD walkLongestMs) {
   return NothingToDo(judgement) ? CheckClean : CheckFound;
 }
 
-static std::wstring JoinedArguments(int argc, wchar_t** argv, int first) {
+std::wstring JoinedArguments(int argc, wchar_t** argv, int first) {
   std::wstring joined;
   for (int i = first; i < argc; ++i) joined += (i == first ? L"" : L" ") + std::wstring(argv[i]);
   return joined;

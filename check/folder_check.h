@@ -20,3 +20,8 @@ bool IsCheckCommand(int argc, wchar_t** argv);
 // Runs the check the arguments name (ownFolder without one), then, when the program has a
 // console of its own, waits for Enter so that the player can read the report.
 int RunCheckCommand(int argc, wchar_t** argv, const std::wstring& ownFolder);
+
+// A folder as the player gave it, made whole: a stray quote and trailing slashes dropped.
+std::wstring WholeFolderPath(const std::wstring& given);
+// The arguments from first on, joined by blanks: a path with blanks typed without quotes.
+std::wstring JoinedArguments(int argc, wchar_t** argv, int first);

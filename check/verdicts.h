@@ -141,7 +141,11 @@ struct PathTooLong { size_t length = 0; std::wstring cutName; };
 struct StoredCopy { std::wstring store; };
 struct ReadBy { std::wstring copy; };
 struct TakenValues { PluginSettingsRecord values = {}; };
-struct SettingsLineFound { SettingSource line; SettingsFinding finding = {}; };
+struct SettingsLineFound {
+  SettingSource line;
+  SettingsFinding finding = {};
+  std::wstring copyFolder;  // of the copies that read the file, relative to the game folder, with its backslash
+};
 struct Misnamed {
   int name = 0;  // of MisnamedSettingsNames
   bool besideACopy = false, iniStands = false;

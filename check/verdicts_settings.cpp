@@ -28,7 +28,7 @@ struct SettingsJudge {
       // The other copy draws; switched on, this one would draw every marker a second time.
       bool offBesideAnother = !f.note && f.kind == SettingsFindingKind::Off && copies.size() > 1;
       Add(MakeOf(offBesideAnother ? VerdictKind::OffBesideAnotherCopy : VerdictKind::SettingsLine,
-                 f.note ? VerdictRank::Note : VerdictRank::Problem, file, SettingsLineFound{{file, f.line}, f}));
+                 f.note ? VerdictRank::Note : VerdictRank::Problem, file, SettingsLineFound{{file, f.line}, f, s.folder}));
     }
   }
 

@@ -41,6 +41,7 @@
 #include "preview/live_tuning.h"
 #include "preview/png_file.h"
 #include "preview/preview_scene.h"
+#include "mend/mend_command.h"
 #include "preview/settings_writer.h"
 
 namespace {
@@ -422,6 +423,10 @@ const wchar_t UsageText[] =
     L"      the live window; F1 in it lists its keys\n"
     L"  GlowmarkersPreview.exe --check [GAME FOLDER]\n"
     L"      what keeps Glowmarkers from drawing (or drop the game folder onto the program)\n"
+    L"  GlowmarkersPreview.exe --mend [--yes] [FOLDER]\n"
+    L"      makes what the check can mend, after listing it and asking (--yes: without asking)\n"
+    L"  GlowmarkersPreview.exe --undo [FOLDER]\n"
+    L"      puts the folder back as it was before its mends\n"
     L"  GlowmarkersPreview.exe --set KEY=VALUE [KEY=VALUE ...] [FOLDER]\n"
     L"      changes settings in the file the game reads, say --set ColorR=255 ColorG=0 ColorB=0\n"
     L"  GlowmarkersPreview.exe --out FILE.png [--size WIDTHxHEIGHT] [--time SECONDS] [--frames N]\n"
@@ -440,13 +445,18 @@ int wmain(int argc, wchar_t** argv) {
   // full of mods, or the current one.
   LimitDllSearchToSystemFolder();
   int status;
-  bool answers = AsksForHelp(argc, argv) || IsCheckCommand(argc, argv) || (argc >= 2 && wcscmp(argv[1], L"--set") == 0);
+  bool answers = AsksForHelp(argc, argv) || IsCheckCommand(argc, argv) || IsMendCommand(argc, argv) || IsUndoCommand(argc, argv) ||
+                 (argc >= 2 && wcscmp(argv[1], L"--set") == 0);
   if (answers) WantTextShown();
   if (AsksForHelp(argc, argv)) {
     PrintLine(UsageText);
     status = 0;
   } else if (IsCheckCommand(argc, argv)) {
     status = RunCheckCommand(argc, argv, OwnFolder());
+  } else if (IsMendCommand(argc, argv)) {
+    status = RunMendCommand(argc, argv, OwnFolder());
+  } else if (IsUndoCommand(argc, argv)) {
+    status = RunUndoCommand(argc, argv, OwnFolder());
   } else if (argc >= 2 && wcscmp(argv[1], L"--set") == 0) {
     status = SetCommand(argc, argv);
   } else {

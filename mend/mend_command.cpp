@@ -1,0 +1,122 @@
+#include "mend/mend_command.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "check/console_text.h"
+#include "check/folder_check.h"
+#include "check/folder_facts.h"
+#include "check/verdicts.h"
+#include "check/words.h"
+#include "mend/mend_making.h"
+#include "mend/mends.h"
+
+namespace {
+
+// The game folder the arguments from first on name (this program's own folder with none), or "".
+std::wstring GameFolderNamed(int argc, wchar_t** argv, int first, const std::wstring& ownFolder, std::wstring* named) {
+  *named = WholeFolderPath(first < argc ? JoinedArguments(argc, argv, first) : ownFolder);
+  return IsFolder(*named) ? GameFolderAtOrAbove(*named) : L"";
+}
+
+// A game of the folder runs: it holds its files, and reads its settings only as it starts.
+bool GameRuns(const FolderFacts& facts) {
+  return facts.game.state == RunningState::Read || facts.game.state == RunningState::Denied;
+}
+
+std::wstring Quoted(const std::wstring& folder) { return L"\"" + folder + L"\""; }
+
+}  // namespace
+
+bool IsMendCommand(int argc, wchar_t** argv) { return argc >= 2 && wcscmp(argv[1], L"--mend") == 0; }
+bool IsUndoCommand(int argc, wchar_t** argv) { return argc >= 2 && wcscmp(argv[1], L"--undo") == 0; }
+
+int RunMendCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
+  int first = 2;
+  bool yes = first < argc && wcscmp(argv[first], L"--yes") == 0;
+  if (yes) ++first;
+  std::wstring named;
+  const std::wstring game = GameFolderNamed(argc, argv, first, ownFolder, &named);
+  if (game.empty()) {
+    PrintLine(L"cannot mend: " + named + L" is no folder of a game (no gta_sa.exe in it or above it)");
+    return 2;
+  }
+  PrintLine(L"Glowmarkers " GLOWMARKERS_VERSION_W L": mending the game folder " + game);
+  FolderFacts facts = ReadFolderFacts(game);
+  if (GameRuns(facts)) {
+    PrintLine(L"The game runs from this folder and holds its files: close the game first, then mend. Nothing was changed.");
+    return 1;
+  }
+  FolderJudgement judgement = JudgeFolder(facts);
+  std::vector<Mend> mends = MendsOf(facts, judgement);
+  if (mends.empty()) {
+    PrintLine(L"Nothing here that this can mend.");
+    std::vector<std::wstring> report = ReportLines(judgement);
+    if (!report.empty()) PrintLine(report.back());
+    return NothingToDo(judgement) ? 0 : 1;
+  }
+  PrintLine(mends.size() == 1 ? L"This mend changes:" : L"These " + std::to_wstring(mends.size()) + L" mends change:");
+  for (size_t i = 0; i < mends.size(); ++i) PrintLine(L"  " + std::to_wstring(i + 1) + L". " + MendText(mends[i]));
+  PrintLine(L"Undo puts it all back: GlowmarkersPreview.exe --undo " + Quoted(game));
+  if (!yes) {
+    PrintLine(L"Mend? [y/N]");
+    std::wstring answer = ReadAnswer();
+    if (answer.empty() || (answer[0] != L'y' && answer[0] != L'Y')) {
+      PrintLine(L"Nothing was changed.");
+      return 1;
+    }
+  }
+  bool all = true;
+  std::vector<std::vector<MendStep>> made(mends.size());
+  for (size_t i = 0; i < mends.size(); ++i) {
+    std::wstring why = WhyNotMendable(game, mends[i]);
+    if (why.empty() && MakeMend(game, mends[i], &made[i], &why)) {
+      PrintLine(L"mended: " + MendText(mends[i]));
+      continue;
+    }
+    PrintLine(L"not mended: " + MendText(mends[i]) + L": " + why + L". Nothing of it was changed.");
+    all = false;
+  }
+  // The folder judged again: a mend after which its problem still stands is taken back at once.
+  FolderJudgement after = JudgeFolder(ReadFolderFacts(game));
+  for (size_t i = 0; i < mends.size(); ++i) {
+    if (made[i].empty() || !MendsVerdictStands(mends[i], after)) continue;
+    std::vector<std::wstring> left;
+    bool back = TakeBack(game, made[i], &left);
+    PrintLine(L"taken back: " + MendText(mends[i]) + L": the check still finds that problem after it" +
+              (back ? std::wstring(L"") : L" (not all of it went back: " + left[0] + L")"));
+    all = false;
+  }
+  if (all) after = JudgeFolder(ReadFolderFacts(game));
+  std::vector<std::wstring> report = ReportLines(after);
+  if (!report.empty()) PrintLine(L"Now: " + report.back());
+  return all ? 0 : 1;
+}
+
+int RunUndoCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
+  std::wstring named;
+  const std::wstring game = GameFolderNamed(argc, argv, 2, ownFolder, &named);
+  if (game.empty()) {
+    PrintLine(L"cannot undo: " + named + L" is no folder of a game (no gta_sa.exe in it or above it)");
+    return 2;
+  }
+  PrintLine(L"Glowmarkers " GLOWMARKERS_VERSION_W L": taking back the mends of the game folder " + game);
+  std::vector<MendStep> steps = ReadUndoRecord(game);
+  if (steps.empty()) {
+    PrintLine(L"Nothing to take back: no mend of this folder is recorded.");
+    return 0;
+  }
+  if (GameRuns(ReadFolderFacts(game))) {
+    PrintLine(L"The game runs from this folder and holds its files: close the game first, then undo. Nothing was changed.");
+    return 1;
+  }
+  std::vector<std::wstring> left;
+  if (!TakeBack(game, steps, &left)) {
+    for (const std::wstring& why : left) PrintLine(L"not taken back: " + why);
+    PrintLine(L"The rest is back as it was; what is not stays in the undo record, for another --undo.");
+    return 1;
+  }
+  PrintLine(L"The folder is back as it was before its mends.");
+  return 0;
+}

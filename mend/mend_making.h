@@ -1,0 +1,42 @@
+// Making the mends, and taking them back. A mend never overwrites a file, never deletes one,
+// never runs a file of the game folder, and writes nowhere but the game folder, its VirtualStore
+// copy and the undo record. A move is all or nothing; a copy across drives is compared with its
+// source before the source goes. Every step is recorded, before the next, in the undo record in
+// the player's local application data (%LOCALAPPDATA%\Glowmarkers\Undo), where the copies set
+// aside wait too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mend/mends.h"
+
+// One step made, as the undo record keeps it.
+enum class StepKind { Moved, FolderMade, Edited };
+struct MendStep {
+  StepKind kind;
+  std::wstring path;   // Moved: where the file stood; FolderMade: the folder; Edited: the file written
+  std::wstring other;  // Moved: where it stands now; Edited: its bytes before, kept in the undo folder ("" when there was no file)
+  std::wstring backup; // Edited: the backup the writer made of it ("" when it made none)
+};
+
+// The undo folder of a game folder: %LOCALAPPDATA%\Glowmarkers\Undo\<name>-<hash of its path>.
+std::wstring UndoFolderOf(const std::wstring& gameFolder);
+
+// Why a mend cannot be made now, in a player's words ("" when it can): a file it names that is
+// not there, one standing where a file would go, one that is read-only, held open by another
+// program, or that this user may not change. Nothing is changed.
+std::wstring WhyNotMendable(const std::wstring& gameFolder, const Mend& mend);
+
+// Makes one mend, all or nothing: its steps, each recorded in the undo record as it is made.
+// False, with why, when a step fails: then the steps made are taken back.
+bool MakeMend(const std::wstring& gameFolder, const Mend& mend, std::vector<MendStep>* made, std::wstring* why);
+
+// Takes steps back, the last first: a file goes back where it stood, a settings file gets its
+// bytes back, a folder made goes when empty. Each step taken back leaves the undo record. False,
+// with what could not be taken back, when one cannot (a file now stands where one goes back).
+bool TakeBack(const std::wstring& gameFolder, const std::vector<MendStep>& steps, std::vector<std::wstring>* notTakenBack);
+
+// The undo record of a game folder, oldest step first.
+std::vector<MendStep> ReadUndoRecord(const std::wstring& gameFolder);
+bool WriteUndoRecord(const std::wstring& gameFolder, const std::vector<MendStep>& steps);
