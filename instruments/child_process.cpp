@@ -19,23 +19,36 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode, 
 }
 
 std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode, unsigned long limitMs) {
-  HANDLE readEnd, writeEnd;
+  return RunProcessAnswering(commandLine, nullptr, exitCode, limitMs);
+}
+
+std::string RunProcessAnswering(const std::wstring& commandLine, const std::string* input, unsigned long* exitCode, unsigned long limitMs) {
+  HANDLE readEnd, writeEnd, inputRead = nullptr, inputWrite = nullptr;
   CreatePipe(&readEnd, &writeEnd, nullptr, 0);
+  // What the program reads: the input, all of it in the pipe before it starts, then its end.
+  if (input != nullptr) {
+    CreatePipe(&inputRead, &inputWrite, nullptr, static_cast<DWORD>(input->size() + 1));
+    DWORD written = 0;
+    WriteFile(inputWrite, input->data(), static_cast<DWORD>(input->size()), &written, nullptr);
+    CloseHandle(inputWrite);
+  }
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdInput = input != nullptr ? inputRead : GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process = {};
   std::wstring mutableLine = commandLine;
   BOOL created;
   {
     std::lock_guard<std::mutex> lock(creating);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    if (inputRead != nullptr) SetHandleInformation(inputRead, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     created = CreateProcessW(nullptr, &mutableLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   }
+  if (inputRead != nullptr) CloseHandle(inputRead);
   if (!created) {
     CloseHandle(readEnd);
     CloseHandle(writeEnd);

@@ -13,6 +13,10 @@ std::string RunProcess(const std::string& commandLine, unsigned long* exitCode, 
 // The same for a command line in any language.
 std::string RunProcessWide(const std::wstring& commandLine, unsigned long* exitCode,
                            unsigned long limitMs = NoTimeLimit);
+// The same with input on the program's standard input, a pipe that ends after it (null: this
+// program's own standard input).
+std::string RunProcessAnswering(const std::wstring& commandLine, const std::string* input, unsigned long* exitCode,
+                                unsigned long limitMs = NoTimeLimit);
 
 // Starts a program in folder with its standard handles on NUL, so that it never holds the
 // output of whoever runs this program open, and leaves it running; false when it cannot start.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <cwctype>
 
 #include "check/console_text.h"
 #include "check/folder_check.h"
@@ -61,8 +62,12 @@ int RunMendCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
   PrintLine(L"Undo puts it all back: GlowmarkersPreview.exe --undo " + Quoted(game));
   if (!yes) {
     PrintLine(L"Mend? [y/N]");
+    // Only a yes is a yes: "y" or "yes", in any case, with blanks around it.
     std::wstring answer = ReadAnswer();
-    if (answer.empty() || (answer[0] != L'y' && answer[0] != L'Y')) {
+    size_t from = answer.find_first_not_of(L" \t"), to = answer.find_last_not_of(L" \t");
+    answer = from == std::wstring::npos ? L"" : answer.substr(from, to - from + 1);
+    for (wchar_t& c : answer) c = static_cast<wchar_t>(towlower(c));
+    if (answer != L"y" && answer != L"yes") {
       PrintLine(L"Nothing was changed.");
       return 1;
     }

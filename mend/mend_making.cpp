@@ -233,6 +233,12 @@ std::vector<MendStep> ReadUndoRecord(const std::wstring& gameFolder) {
 
 bool WriteUndoRecord(const std::wstring& gameFolder, const std::vector<MendStep>& steps) {
   const std::wstring folder = UndoFolderOf(gameFolder);
+  if (steps.empty()) {
+    // Nothing left to take back: the record goes, and its folder with it when empty.
+    DeleteFileW((folder + L"\\undo.txt").c_str());
+    RemoveDirectoryW(folder.c_str());
+    return true;
+  }
   if (!MakeFolders(folder, nullptr)) return false;
   std::string bytes;
   for (const MendStep& step : steps)
