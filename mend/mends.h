@@ -36,6 +36,7 @@ struct Mend {
   std::wstring pluginFolder;           // SetSetting: the folder of the copy, relative, with its backslash
   std::wstring settingsFile;           // SetSetting: the file the verdict names
   SettingChange change = {};           // SetSetting
+  int line = 0;                        // SetSetting: the line the verdict names
 };
 
 // The mends the judged folder allows, in the order its problems are said. Pure: no file is read.

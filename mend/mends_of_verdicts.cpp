@@ -112,7 +112,9 @@ std::vector<Mend> MendsOf(const FolderFacts& facts, const FolderJudgement& judge
         Mend mend = Of(MendKind::SetSetting, v);
         mend.pluginFolder = line.copyFolder;
         mend.settingsFile = line.line.file;
-        if (f.kind == SettingsFindingKind::Off) {
+        mend.line = line.line.line;
+        // Enabled=0, or a value the plug-in reads as off where the player wrote something else.
+        if (f.kind == SettingsFindingKind::Off || (f.kind == SettingsFindingKind::Value && f.flag)) {
           mend.change = {key.name, 1};
         } else if (f.kind == SettingsFindingKind::Range) {
           // The value the plug-in uses now: the line reads as it draws.
@@ -155,6 +157,11 @@ std::vector<Mend> MendsOf(const FolderFacts& facts, const FolderJudgement& judge
 bool MendsVerdictStands(const Mend& mend, const FolderJudgement& judgement) {
   for (const Verdict& v : judgement.verdicts) {
     if (v.rank != VerdictRank::Problem) continue;
+    // A settings line stands when its line says the same again; another line of the file is another verdict.
+    if (mend.kind == MendKind::SetSetting) {
+      if (v.kind == mend.mends && LineCited(v).line == mend.line && Lower(LineCited(v).file) == Lower(mend.settingsFile)) return true;
+      continue;
+    }
     if (v.kind == mend.mends && Lower(v.file) == Lower(mend.verdictFile)) return true;
     // A file moved where a problem is found again.
     for (const FileMove& move : mend.moves)

@@ -229,6 +229,24 @@ TEST(MendRefuses, AndChangesNothing) {
   }
 }
 
+// A mend after which the check still finds its problem is taken back at once. The settings
+// writer keeps the quotes of Enabled="0" ; off, and the profile reader takes a quoted value with
+// words after it as 0 whatever it holds: the line reads as off after the mend too.
+TEST(MendChecksAgain, AndTakesBackAMendWhoseProblemStands) {
+  OwnUndoFolder undo;
+  std::wstring game = FreshFolder(L"mend\\Stands");
+  MakeGoodGame(game);
+  const std::string quoted = "[Glowmarkers]\r\nEnabled=\"0\" ; off\r\n";
+  Write(game + L"\\scripts\\Glowmarkers.ini", quoted);
+  const std::map<std::wstring, std::string> before = Contents(game);
+  CheckRun run = Mend(L"--mend --yes " + Quoted(game));
+  EXPECT_NE(run.output.find("taken back: set Enabled=1 in scripts\\Glowmarkers.ini"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 1u) << run.output;
+  EXPECT_EQ(Contents(game), before) << Names(Contents(game));
+  CheckRun back = Mend(L"--undo " + Quoted(game));
+  EXPECT_NE(back.output.find("Nothing to take back"), std::string::npos) << back.output;
+}
+
 // A folder where nothing is to mend says so and changes nothing.
 TEST(MendAsks, NothingWhereNothingIsToMend) {
   OwnUndoFolder undo;
