@@ -833,6 +833,25 @@ VerdictWords WordsOf(const Verdict& v) {
   return words;
 }
 
+std::wstring OutcomeSentence(const FolderJudgement& judgement) {
+  switch (judgement.outcome) {
+    case Outcome::DrawsBoth: return L"The running game draws both kinds of marker with Glowmarkers.";
+    case Outcome::DrawsOne: return L"The running game draws only one kind of marker with Glowmarkers.";
+    case Outcome::DrawsNothing: return L"The running game has Glowmarkers loaded, but it draws nothing.";
+    case Outcome::NotLoaded: return L"The running game has not loaded Glowmarkers.";
+    case Outcome::FolderWillDraw: return L"Everything looks right: start the game, and Glowmarkers draws the markers.";
+    case Outcome::FolderWillNotDraw: return L"As this game folder is, Glowmarkers does not draw in it.";
+    case Outcome::CannotTell: return L"This is not a GTA San Andreas folder.";
+  }
+  return L"";
+}
+
+std::wstring FirstThingToDo(const FolderJudgement& judgement) {
+  if (judgement.problems == 0) return L"";
+  VerdictWords words = WordsOf(judgement.verdicts[judgement.firstProblem]);
+  return L"Next, for " + words.file + L": " + words.todo + L".";
+}
+
 std::wstring CheckingLine(const std::wstring& folder, const std::wstring& given) {
   if (!given.empty()) return L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder + L", which holds " + given;
   return L"Glowmarkers " GLOWMARKERS_VERSION_W L": checking the game folder " + folder;

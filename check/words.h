@@ -18,6 +18,11 @@ VerdictWords WordsOf(const Verdict& verdict);
 // to send in where the running game and the rules disagree, and what to do next.
 std::vector<std::wstring> ReportLines(const FolderJudgement& judgement);
 
+// The outcome of the whole check in one sentence, as the check's window says it first.
+std::wstring OutcomeSentence(const FolderJudgement& judgement);
+// What to do first, with the file it is about, when there is something to do ("" when there is not).
+std::wstring FirstThingToDo(const FolderJudgement& judgement);
+
 // The check's first line, and the lines of a check that cannot be made.
 // given: the folder the player named inside the game folder, when it is not the game folder.
 std::wstring CheckingLine(const std::wstring& folder, const std::wstring& given = L"");

@@ -21,11 +21,6 @@ std::wstring GameFolderNamed(int argc, wchar_t** argv, int first, const std::wst
   return IsFolder(*named) ? GameFolderAtOrAbove(*named) : L"";
 }
 
-// A game of the folder runs: it holds its files, and reads its settings only as it starts.
-bool GameRuns(const FolderFacts& facts) {
-  return facts.game.state == RunningState::Read || facts.game.state == RunningState::Denied;
-}
-
 std::wstring Quoted(const std::wstring& folder) { return L"\"" + folder + L"\""; }
 
 }  // namespace
@@ -45,7 +40,7 @@ int RunMendCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
   }
   PrintLine(L"Glowmarkers " GLOWMARKERS_VERSION_W L": mending the game folder " + game);
   FolderFacts facts = ReadFolderFacts(game);
-  if (GameRuns(facts)) {
+  if (facts.game.state == RunningState::Read || facts.game.state == RunningState::Denied) {
     PrintLine(L"The game runs from this folder and holds its files: close the game first, then mend. Nothing was changed.");
     return 1;
   }
@@ -112,7 +107,7 @@ int RunUndoCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
     PrintLine(L"Nothing to take back: no mend of this folder is recorded.");
     return 0;
   }
-  if (GameRuns(ReadFolderFacts(game))) {
+  if (GameRunsIn(game)) {
     PrintLine(L"The game runs from this folder and holds its files: close the game first, then undo. Nothing was changed.");
     return 1;
   }

@@ -7,6 +7,7 @@
 
 #include "check/file_bytes.h"
 #include "check/lower.h"
+#include "check/running_game.h"
 #include "check/virtual_store.h"
 
 namespace {
@@ -187,6 +188,11 @@ bool TakeOneBack(const std::wstring& gameFolder, const MendStep& step, std::wstr
 }
 
 }  // namespace
+
+bool GameRunsIn(const std::wstring& gameFolder) {
+  RunningState state = ReadRunningGame(gameFolder).state;
+  return state == RunningState::Read || state == RunningState::Denied;
+}
 
 std::wstring UndoFolderOf(const std::wstring& gameFolder) {
   wchar_t local[MAX_PATH];

@@ -20,6 +20,10 @@ struct MendStep {
   std::wstring backup; // Edited: the backup the writer made of it ("" when it made none)
 };
 
+// A game started from the folder runs (or one that may not be read): it holds its files, and
+// reads its settings only as it starts, so nothing is mended or taken back while it does.
+bool GameRunsIn(const std::wstring& gameFolder);
+
 // The undo folder of a game folder: %LOCALAPPDATA%\Glowmarkers\Undo\<name>-<hash of its path>.
 std::wstring UndoFolderOf(const std::wstring& gameFolder);
 

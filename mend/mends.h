@@ -46,3 +46,5 @@ bool MendsVerdictStands(const Mend& mend, const FolderJudgement& judgement);
 
 // What a mend changes, in a player's words: "move Glowmarkers.asi to scripts\Glowmarkers.asi".
 std::wstring MendText(const Mend& mend);
+// What a mend does, in a few words, for its button: "Move Glowmarkers.asi where the loader looks".
+std::wstring MendTitle(const Mend& mend);

@@ -189,3 +189,15 @@ std::wstring MendText(const Mend& mend) {
   }
   return L"";
 }
+
+std::wstring MendTitle(const Mend& mend) {
+  switch (mend.kind) {
+    case MendKind::MoveCopy: return L"Move Glowmarkers.asi where the loader looks";
+    case MendKind::SetAsideCopies: return L"Keep one copy of Glowmarkers.asi";
+    case MendKind::SetSetting: return L"Set " + mend.change.key + L"=" + std::to_wstring(mend.change.value);
+    case MendKind::RenameSettings: return L"Rename the settings file to Glowmarkers.ini";
+    case MendKind::RenameLoader: return L"Rename the loader to the name the game loads";
+    case MendKind::MoveLoader: return L"Move the loader into the game folder";
+  }
+  return L"";
+}

@@ -10,6 +10,7 @@
 #include "preview/preview_scene.h"
 #include "plugin/settings.h"
 #include "preview/settings_writer.h"
+#include "standin/stand_in_game.h"
 
 namespace {
 
@@ -85,11 +86,24 @@ void PickColour(HWND window, LiveTuning* tuning) {
        {{L"ColorR", GetRValue(choose.rgbResult)}, {L"ColorG", GetGValue(choose.rgbResult)}, {L"ColorB", GetBValue(choose.rgbResult)}});
 }
 
+// The check's window, for the game folder this program stands in: a program of its own, as a
+// folder dropped onto it starts one, so that the live window draws on meanwhile.
+void OpenTheCheck() {
+  std::wstring line = L"\"" + OwnProgramPath() + L"\" \"" + OwnFolder() + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
 const wchar_t KeysText[] =
     L"E\tturns Glowmarkers on or off (Enabled)\n"
     L"A\tturns the race checkpoints' arrow on or off (ShowRaceArrow)\n"
     L"R\tturns the colour for red and near-black markers on or off (OverrideRedColor)\n"
     L"C\tpicks that colour (ColorR, ColorG, ColorB); the race arrow keeps its own white and violet\n"
+    L"K\tchecks this game: why Glowmarkers may not show in it, and what can be mended\n"
     L"F12\tsaves a picture\n"
     L"Esc\tcloses the preview\n\n"
     L"Each change is saved at once in the settings file the game reads, and shows within a second.";
@@ -120,6 +134,7 @@ bool TuneWithKey(HWND window, WPARAM key, LiveTuning* tuning) {
     case 'A': Toggle(window, tuning, L"ShowRaceArrow", values.ShowRaceArrow); return true;
     case 'R': Toggle(window, tuning, L"OverrideRedColor", values.OverrideRedColor); return true;
     case 'C': PickColour(window, tuning); return true;
+    case 'K': OpenTheCheck(); return true;
     case VK_F1: MessageBoxW(window, KeysBoxText(*tuning).c_str(), L"Glowmarkers preview: keys", MB_OK | MB_ICONINFORMATION); return true;
     default: return false;
   }

@@ -42,6 +42,7 @@
 #include "preview/png_file.h"
 #include "preview/preview_scene.h"
 #include "mend/mend_command.h"
+#include "preview/check_window.h"
 #include "preview/settings_writer.h"
 
 namespace {
@@ -445,10 +446,14 @@ int wmain(int argc, wchar_t** argv) {
   // full of mods, or the current one.
   LimitDllSearchToSystemFolder();
   int status;
-  bool answers = AsksForHelp(argc, argv) || IsCheckCommand(argc, argv) || IsMendCommand(argc, argv) || IsUndoCommand(argc, argv) ||
-                 (argc >= 2 && wcscmp(argv[1], L"--set") == 0);
+  // A folder dropped onto the program arrives as its one argument: the check's window shows it.
+  bool dropped = argc == 2 && wcsncmp(argv[1], L"--", 2) != 0 && wcscmp(argv[1], L"/?") != 0 && wcscmp(argv[1], L"-h") != 0;
+  bool answers = !dropped && (AsksForHelp(argc, argv) || IsCheckCommand(argc, argv) || IsMendCommand(argc, argv) ||
+                              IsUndoCommand(argc, argv) || (argc >= 2 && wcscmp(argv[1], L"--set") == 0));
   if (answers) WantTextShown();
-  if (AsksForHelp(argc, argv)) {
+  if (dropped) {
+    status = ShowCheckWindow(argv[1], nullptr);
+  } else if (AsksForHelp(argc, argv)) {
     PrintLine(UsageText);
     status = 0;
   } else if (IsCheckCommand(argc, argv)) {

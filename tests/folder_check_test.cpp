@@ -1593,12 +1593,12 @@ std::wstring ConsoleText(HANDLE out) {
 
 }  // namespace
 
-// A folder dropped onto the program in Explorer starts it with no console and no standard
-// handles: the window program opens a console of its own for the report, which stays until Enter.
-TEST(CheckFromExplorer, ADroppedFolderShowsItsReportUntilEnter) {
+// --check started from Explorer (a shortcut that names it) opens a console of its own, which
+// waits for Enter. A folder dropped onto the program opens the check's window instead.
+TEST(CheckFromExplorer, ItsConsoleShowsTheReportUntilEnter) {
   std::wstring game = FreshFolder(L"dropped");
   MakeGoodGame(game);
-  std::wstring program = OwnFolder() + L"\\GlowmarkersPreview.exe", command = L"\"" + program + L"\" \"" + game + L"\"";
+  std::wstring program = OwnFolder() + L"\\GlowmarkersPreview.exe", command = L"\"" + program + L"\" --check \"" + game + L"\"";
   STARTUPINFOW start = {};
   start.cb = sizeof start;
   PROCESS_INFORMATION process;
