@@ -110,6 +110,7 @@ int Show(const Shown& shown, const std::wstring& said, HWND owner) {
   config.pButtons = buttons.data();
   config.nDefaultButton = IDCLOSE;
   config.pszExpandedInformation = shown.report.c_str();
+  // Wine gives these words a label narrower than they are and cuts their end ("Show the whole").
   config.pszCollapsedControlText = L"Show the whole report";
   config.pszExpandedControlText = L"Hide the report";
   std::wstring footer = L"Game folder: " + shown.game;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine: the MinGW-w64 cross
 # compilers (and a 64-bit C compiler for one test fixture), 32-bit Wine with its Direct3D runtime, Xvfb with Mesa's software OpenGL, and
-# the GoogleTest sources. Returns at once when everything is already there.
+# the GoogleTest sources, and the packages named as arguments (the README's pictures take a few
+# more). Returns at once when everything is already there.
 set -euo pipefail
 
 need=()
@@ -9,7 +10,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 # The 64-bit C compiler builds one test fixture: the 64-bit download of a loader.
 for p in g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-posix \
          wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 xvfb xauth \
-         googletest cmake ninja-build libstb-dev zip unzip apngasm; do
+         googletest cmake ninja-build libstb-dev zip unzip apngasm "$@"; do
   have_pkg "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0
