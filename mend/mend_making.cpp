@@ -272,7 +272,7 @@ std::wstring WhyNotMendable(const std::wstring& gameFolder, const Mend& mend) {
     std::wstring why = WhyNotChangeable(Whole(gameFolder, file));
     if (!why.empty()) return why;
   }
-  if (mend.kind == MendKind::SetSetting) {
+  if (mend.kind == MendKind::SetSetting || mend.kind == MendKind::RenameKey) {
     GameSettingsFile file = SettingsFileOfTheGame(PluginFolderPath(gameFolder, mend.pluginFolder));
     if (Exists(file.writes)) return WhyNotChangeable(file.writes);
   }
@@ -321,7 +321,8 @@ bool MakeMend(const std::wstring& gameFolder, const Mend& mend, std::vector<Mend
         if (!moveInto(Whole(gameFolder, file), aside + L"\\" + file, false)) return false;
       return true;
     }
-    case MendKind::SetSetting: {
+    case MendKind::SetSetting:
+    case MendKind::RenameKey: {
       GameSettingsFile file = SettingsFileOfTheGame(PluginFolderPath(gameFolder, mend.pluginFolder));
       MendStep step = {StepKind::Edited, file.writes, L"", L""};
       if (Exists(file.writes)) {
@@ -331,7 +332,9 @@ bool MakeMend(const std::wstring& gameFolder, const Mend& mend, std::vector<Mend
       }
       const bool hadBackup = Exists(file.writes + L".bak");
       std::wstring because;
-      if (!WriteGameSettings(file, {mend.change}, true, &because)) {
+      bool written = mend.kind == MendKind::SetSetting ? WriteGameSettings(file, {mend.change}, true, &because)
+                                                       : RenameGameSettingKey(file, mend.line, mend.change.key, true, &because);
+      if (!written) {
         if (!step.other.empty()) DeleteFileW(step.other.c_str());
         return fail(because);
       }

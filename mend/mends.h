@@ -16,6 +16,7 @@ enum class MendKind {
   MoveCopy,        // a copy where no loader looks, with its settings file, into a folder one searches
   SetAsideCopies,  // of several copies that load, all but one leave the game folder, into the undo folder
   SetSetting,      // a settings line set through the settings writer
+  RenameKey,       // a misspelt setting's name written as the one it means, through the settings writer
   RenameSettings,  // a settings file saved under another name, to Glowmarkers.ini
   RenameLoader,    // a loader saved twice by a browser, to the name the game loads
   MoveLoader,      // a loader put into a folder of plug-ins, into the game folder
@@ -33,10 +34,11 @@ struct Mend {
   std::vector<FileMove> moves;         // MoveCopy, RenameSettings, RenameLoader, MoveLoader
   std::wstring keep;                   // SetAsideCopies: the copy kept
   std::vector<std::wstring> setAside;  // SetAsideCopies: the files that leave the game folder
-  std::wstring pluginFolder;           // SetSetting: the folder of the copy, relative, with its backslash
-  std::wstring settingsFile;           // SetSetting: the file the verdict names
-  SettingChange change = {};           // SetSetting
-  int line = 0;                        // SetSetting: the line the verdict names
+  std::wstring pluginFolder;           // SetSetting, RenameKey: the folder of the copy, relative, with its backslash
+  std::wstring settingsFile;           // SetSetting, RenameKey: the file the verdict names
+  SettingChange change = {};           // SetSetting; RenameKey: the name meant (its value unused)
+  int line = 0;                        // SetSetting, RenameKey: the line the verdict names
+  std::wstring written;                // RenameKey: the name as written
 };
 
 // The mends the judged folder allows, in the order its problems are said. Pure: no file is read.

@@ -107,6 +107,17 @@ std::vector<Mend> MendsOf(const FolderFacts& facts, const FolderJudgement& judge
       case VerdictKind::SettingsLine: {
         const SettingsLineFound& line = RecordIn<VerdictKind::SettingsLine>(v);
         const SettingsFinding& f = line.finding;
+        // A misspelt name, with the one it means: written as that.
+        if (f.kind == SettingsFindingKind::Unknown && !f.meant.empty() && f.line > 0) {
+          Mend mend = Of(MendKind::RenameKey, v);
+          mend.pluginFolder = line.copyFolder;
+          mend.settingsFile = line.line.file;
+          mend.line = line.line.line;
+          mend.change = {f.meant, 0};
+          mend.written = f.text;
+          mends.push_back(mend);
+          break;
+        }
         if (f.key < 0 || f.key >= SettingKeyCount) break;
         const SettingKey& key = SettingKeys[f.key];
         Mend mend = Of(MendKind::SetSetting, v);
@@ -158,7 +169,7 @@ bool MendsVerdictStands(const Mend& mend, const FolderJudgement& judgement) {
   for (const Verdict& v : judgement.verdicts) {
     if (v.rank != VerdictRank::Problem) continue;
     // A settings line stands when its line says the same again; another line of the file is another verdict.
-    if (mend.kind == MendKind::SetSetting) {
+    if (mend.kind == MendKind::SetSetting || mend.kind == MendKind::RenameKey) {
       if (v.kind == mend.mends && LineCited(v).line == mend.line && Lower(LineCited(v).file) == Lower(mend.settingsFile)) return true;
       continue;
     }
@@ -183,6 +194,9 @@ std::wstring MendText(const Mend& mend) {
     case MendKind::SetSetting:
       return L"set " + mend.change.key + L"=" + std::to_wstring(mend.change.value) + L" in " + mend.settingsFile +
              L" (every other line stays as it is)";
+    case MendKind::RenameKey:
+      return L"write " + mend.change.key + L" in place of " + mend.written + L" on line " + std::to_wstring(mend.line) + L" of " +
+             mend.settingsFile + L" (every other byte stays as it is)";
     case MendKind::RenameSettings:
     case MendKind::RenameLoader: return L"rename " + moves;
     case MendKind::MoveLoader: return L"move " + moves;
@@ -195,6 +209,7 @@ std::wstring MendTitle(const Mend& mend) {
     case MendKind::MoveCopy: return L"Move Glowmarkers.asi where the loader looks";
     case MendKind::SetAsideCopies: return L"Keep one copy of Glowmarkers.asi";
     case MendKind::SetSetting: return L"Set " + mend.change.key + L"=" + std::to_wstring(mend.change.value);
+    case MendKind::RenameKey: return L"Write " + mend.change.key + L" as it is spelt";
     case MendKind::RenameSettings: return L"Rename the settings file to Glowmarkers.ini";
     case MendKind::RenameLoader: return L"Rename the loader to the name the game loads";
     case MendKind::MoveLoader: return L"Move the loader into the game folder";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 
 #include "check/file_bytes.h"
 #include "check/lower.h"
@@ -261,8 +262,48 @@ bool ChangeSettingBytes(const std::string& original, const std::vector<SettingCh
   return true;
 }
 
-bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChange>& changes, bool keepBackup,
-                         std::wstring* why) {
+bool RenameSettingKeyBytes(const std::string& original, int lineNumber, const std::wstring& key, std::string* changed,
+                           std::wstring* why) {
+  SettingsFinding unread;
+  if (UnreadEncodingFinding(original, &unread)) {
+    VerdictWords words = SettingsFindingWords(unread);
+    *why = words.what + L": " + words.todo + L", then change it; nothing was changed";
+    return false;
+  }
+  Units u = ToUnits(original);
+  std::vector<Span> spans = SplitLines(u.units);
+  std::wstring text;
+  for (size_t i = 0; i < spans.size(); ++i) text += (i ? L"\n" : L"") + LineText(u, spans[i]);
+  std::vector<Line> lines = Parse(text);
+  const size_t at = static_cast<size_t>(lineNumber - 1);
+  if (lineNumber < 1 || at >= lines.size() || at >= spans.size() || lines[at].kind != LineKind::Key) {
+    *why = L"line " + std::to_wstring(lineNumber) + L" holds no setting any more; nothing was changed";
+    return false;
+  }
+  // The name given twice in the section would make the first of them count, whichever it is.
+  for (const Line& line : lines)
+    if (line.sectionIndex == lines[at].sectionIndex && line.kind == LineKind::Key && Lower(line.key) == Lower(key)) {
+      *why = key + L" stands on line " + std::to_wstring(line.number) + L" already; nothing was changed";
+      return false;
+    }
+  // The name: from the line's first character that is no blank up to the blanks before its '='.
+  size_t from = spans[at].start == 0 ? u.markUnits : spans[at].start;
+  while (from < spans[at].end && IsBlank(u.units[from])) ++from;
+  size_t to = from;
+  while (to < spans[at].end && u.units[to] != '=') ++to;
+  while (to > from && IsBlank(u.units[to - 1])) --to;
+  u.units.erase(u.units.begin() + static_cast<std::ptrdiff_t>(from), u.units.begin() + static_cast<std::ptrdiff_t>(to));
+  Insert(&u, from, UnitsOf(key));
+  *changed = ToBytes(u);
+  return true;
+}
+
+namespace {
+
+// Writes a change of the settings file at path, the file's bytes given to change: the rest as
+// WriteSettingChanges says.
+bool WriteChangedSettings(const std::wstring& path, const std::function<bool(const std::string&, std::string*, std::wstring*)>& change,
+                          bool keepBackup, std::wstring* why) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -297,7 +338,7 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
   }
   std::string changed;
   std::wstring refused;
-  if (!ChangeSettingBytes(bytes, changes, &changed, &refused)) {
+  if (!change(bytes, &changed, &refused)) {
     *why = path + L": " + refused;
     return false;
   }
@@ -333,8 +374,9 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
   return whole;
 }
 
-bool WriteGameSettings(const GameSettingsFile& file, const std::vector<SettingChange>& changes, bool keepBackup,
-                       std::wstring* why) {
+// The same into the file the game reads, as WriteGameSettings says.
+bool WriteChangedGameSettings(const GameSettingsFile& file, const std::function<bool(const std::string&, std::string*, std::wstring*)>& change,
+                              bool keepBackup, std::wstring* why) {
   if (file.writes != file.beside && GetFileAttributesW(file.writes.c_str()) == INVALID_FILE_ATTRIBUTES) {
     // Each folder of the VirtualStore path, as Windows makes them.
     for (size_t slash = file.writes.find(L'\\', 3); slash != std::wstring::npos; slash = file.writes.find(L'\\', slash + 1))
@@ -346,9 +388,31 @@ bool WriteGameSettings(const GameSettingsFile& file, const std::vector<SettingCh
       return false;
     }
     // What the change would be made to: nothing to keep a backup of, and nothing to leave behind.
-    if (WriteSettingChanges(file.writes, changes, false, why)) return true;
+    if (WriteChangedSettings(file.writes, change, false, why)) return true;
     DeleteFileW(file.writes.c_str());
     return false;
   }
-  return WriteSettingChanges(file.writes, changes, keepBackup, why);
+  return WriteChangedSettings(file.writes, change, keepBackup, why);
+}
+
+}  // namespace
+
+bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChange>& changes, bool keepBackup,
+                         std::wstring* why) {
+  return WriteChangedSettings(
+      path, [&](const std::string& bytes, std::string* changed, std::wstring* refused) { return ChangeSettingBytes(bytes, changes, changed, refused); },
+      keepBackup, why);
+}
+
+bool WriteGameSettings(const GameSettingsFile& file, const std::vector<SettingChange>& changes, bool keepBackup,
+                       std::wstring* why) {
+  return WriteChangedGameSettings(
+      file, [&](const std::string& bytes, std::string* changed, std::wstring* refused) { return ChangeSettingBytes(bytes, changes, changed, refused); },
+      keepBackup, why);
+}
+
+bool RenameGameSettingKey(const GameSettingsFile& file, int line, const std::wstring& key, bool keepBackup, std::wstring* why) {
+  return WriteChangedGameSettings(
+      file, [&](const std::string& bytes, std::string* changed, std::wstring* refused) { return RenameSettingKeyBytes(bytes, line, key, changed, refused); },
+      keepBackup, why);
 }

@@ -37,3 +37,10 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
 // as Windows makes it at the game's first write. The backup is of a file that was there.
 bool WriteGameSettings(const GameSettingsFile& file, const std::vector<SettingChange>& changes, bool keepBackup,
                        std::wstring* why);
+
+// The name of the setting on a line (1-based) of the file's bytes written as key, every other
+// byte kept: a misspelt name mended. False, with why, when that line holds no setting or key
+// stands in the section already (the first of the two would count).
+bool RenameSettingKeyBytes(const std::string& bytes, int line, const std::wstring& key, std::string* changed, std::wstring* why);
+// The same in the file the game reads, as WriteGameSettings writes it.
+bool RenameGameSettingKey(const GameSettingsFile& file, int line, const std::wstring& key, bool keepBackup, std::wstring* why);

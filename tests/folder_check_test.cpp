@@ -1565,12 +1565,12 @@ TEST(FolderCheckOf, BadArgumentsCannotBeChecked) {
 
 // Dropped onto the program: the folder is the only argument. Its name is one the ANSI code
 // page cannot spell, and the report spells it right.
-TEST(FolderCheckOf, AFolderDroppedOntoTheProgramInAnyLanguage) {
+TEST(FolderCheckOf, AFolderNamedInAnyLanguage) {
   std::wstring game = FreshFolder(L"\u0418\u0433\u0440\u044B_GTA");
   ASSERT_TRUE(AnsiCannotSpell(game)) << "the code page spells the name; this test would show nothing";
   MakeGoodGame(game);
   auto before = Snapshot(game);
-  CheckRun run = Check(L"\"" + game + L"\"");
+  CheckRun run = Check(L"--check \"" + game + L"\"");
   EXPECT_EQ(run.exitCode, 0u) << run.output;
   EXPECT_NE(run.output.find(Utf8(game)), std::string::npos) << run.output;
   EXPECT_EQ(Snapshot(game), before);

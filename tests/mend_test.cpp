@@ -148,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "set ColorR=255 in scripts\\Glowmarkers.ini",
                  {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=255\r\n"}},
                  {}},
+        // A misspelt name, with the one it means.
+        MendCase{"MisspeltKey",
+                 {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\n  Enabeld = 1 ; on\r\nColorR=12\r\n"}},
+                 {},
+                 "write Enabled in place of Enabeld on line 2 of scripts\\Glowmarkers.ini",
+                 {{L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\n  Enabled = 1 ; on\r\nColorR=12\r\n"}},
+                 {}},
         // Saved under another name, beside the copy: renamed.
         MendCase{"SettingsSavedAsText",
                  {{L"scripts\\Glowmarkers.txt", Enabled}},

@@ -316,3 +316,38 @@ TEST(SettingsWriter, LeavesAFileItCannotChangeAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A misspelt name written as the one it means, on its own line only; refused where that line
+// holds no setting, or where the name meant stands in the section already (the first of the two
+// would count, whichever).
+TEST(SettingsWriter, RenamesTheNameOnOneLine) {
+  struct Case {
+    const char* what;
+    std::string before;
+    int line;
+    std::string after;  // "" when refused
+  } cases[] = {
+      {"blanks and a comment kept", "[Glowmarkers]\r\n  Enabeld = 0 ; off\r\nColorR=12\r\n", 2,
+       "[Glowmarkers]\r\n  Enabled = 0 ; off\r\nColorR=12\r\n"},
+      {"UTF-8 with its mark, on the first line of keys", "\xEF\xBB\xBF[Glowmarkers]\nenabeld=1\n", 2, "\xEF\xBB\xBF[Glowmarkers]\nEnabled=1\n"},
+      {"UTF-16 with its mark", Utf16WithMark("[Glowmarkers]\r\nEnabeld=1\r\n"), 2, Utf16WithMark("[Glowmarkers]\r\nEnabled=1\r\n")},
+      {"the name meant stands already", "[Glowmarkers]\r\nEnabeld=1\r\nEnabled=0\r\n", 2, ""},
+      {"a comment line", "[Glowmarkers]\r\n; Enabeld=1\r\n", 2, ""},
+      {"past the end", "[Glowmarkers]\r\nEnabeld=1\r\n", 7, ""},
+  };
+  for (const Case& c : cases) {
+    std::string changed;
+    std::wstring why;
+    bool renamed = RenameSettingKeyBytes(c.before, c.line, L"Enabled", &changed, &why);
+    EXPECT_EQ(renamed, !c.after.empty()) << c.what;
+    if (renamed) {
+      EXPECT_EQ(changed, c.after) << c.what;
+    } else {
+      EXPECT_FALSE(why.empty()) << c.what;
+    }
+  }
+}
+
+}  // namespace
