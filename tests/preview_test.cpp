@@ -659,6 +659,75 @@ PluginSettingsRecord ValuesIn(const std::string& path) {
   return values;
 }
 
+// A window titled "Glowmarkers check" of any process that names folder: the check's window, which
+// K starts as a program of its own.
+struct CheckWindowSearch {
+  std::wstring folder;
+  HWND found;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM parameter) {
+  wchar_t text[1024] = {};
+  InternalGetWindowText(child, text, 1024);
+  *reinterpret_cast<std::wstring*>(parameter) += std::wstring(text) + L"\n";
+  return TRUE;
+}
+
+std::wstring ChildrenText(HWND window) {
+  std::wstring text;
+  EnumChildWindows(window, CollectText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+BOOL CALLBACK MatchCheckWindow(HWND window, LPARAM parameter) {
+  CheckWindowSearch* search = reinterpret_cast<CheckWindowSearch*>(parameter);
+  if (TitleOf(window) == L"Glowmarkers check" && IsWindowVisible(window) && ChildrenText(window).find(search->folder) != std::wstring::npos) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND CheckWindowNaming(const std::wstring& folder) {
+  CheckWindowSearch search = {folder, nullptr};
+  EnumWindows(MatchCheckWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// K opens the check's window for the folder the preview stands in, as a program of its own, and
+// the live window draws on; F1's box lists K.
+TEST(Preview, LiveWindowChecksThisGameOnK) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  std::wstring keys = KeysBoxOf(window, live.process.dwProcessId);
+  EXPECT_NE(keys.find(L"K\tchecks this game"), std::wstring::npos) << Utf8(keys);
+  // Once: each K starts a check of its own.
+  PostMessageA(window, WM_KEYDOWN, 'K', 0);
+  HWND check = nullptr;
+  for (int i = 0; i < 1200 && check == nullptr; ++i) {
+    Sleep(50);
+    check = CheckWindowNaming(Widen(folder));
+  }
+  ASSERT_NE(check, nullptr) << "no check window after K";
+  DWORD checkId = 0;
+  GetWindowThreadProcessId(check, &checkId);
+  EXPECT_NE(checkId, live.process.dwProcessId) << "the check's window is the live window's own";
+  // No gta_sa.exe here or above: the check says so, in one sentence.
+  EXPECT_NE(ChildrenText(check).find(L"This is not a GTA San Andreas folder."), std::wstring::npos) << Utf8(ChildrenText(check));
+  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the live window ended";
+  HANDLE checkProcess = OpenProcess(SYNCHRONIZE, FALSE, checkId);
+  PostMessageW(check, WM_COMMAND, IDCLOSE, 0);
+  if (checkProcess != nullptr) {
+    EXPECT_EQ(WaitForSingleObject(checkProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << "Close did not end the check";
+    CloseHandle(checkProcess);
+  }
+  PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
 // Each key turns its setting and saves it at once: the file holds the change (with a backup of
 // the file as it was, kept once), the plug-in's reading of it gives the values, and the fresh
 // window shows them. Off, the window stays, says that the game draws its own markers, and E
