@@ -32,6 +32,16 @@ int RunMendCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
   int first = 2;
   bool yes = first < argc && wcscmp(argv[first], L"--yes") == 0;
   if (yes) ++first;
+  // --only N: the Nth mend as listed, the one the window asks Windows to make as administrator.
+  size_t only = 0;
+  if (first + 1 < argc && wcscmp(argv[first], L"--only") == 0) {
+    only = static_cast<size_t>(wcstoul(argv[first + 1], nullptr, 10));
+    first += 2;
+    if (only == 0) {
+      PrintLine(L"cannot mend: --only takes the number of a mend as --mend lists them, 1 for the first");
+      return 2;
+    }
+  }
   std::wstring named;
   const std::wstring game = GameFolderNamed(argc, argv, first, ownFolder, &named);
   if (game.empty()) {
@@ -46,6 +56,13 @@ int RunMendCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
   }
   FolderJudgement judgement = JudgeFolder(facts);
   std::vector<Mend> mends = MendsOf(facts, judgement);
+  if (only > 0) {
+    if (only > mends.size()) {
+      PrintLine(L"There is no mend " + std::to_wstring(only) + L" here: " + std::to_wstring(mends.size()) + L" are listed. Nothing was changed.");
+      return 1;
+    }
+    mends = {mends[only - 1]};
+  }
   if (mends.empty()) {
     PrintLine(L"Nothing here that this can mend.");
     std::vector<std::wstring> report = ReportLines(judgement);

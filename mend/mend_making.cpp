@@ -279,6 +279,42 @@ std::wstring WhyNotMendable(const std::wstring& gameFolder, const Mend& mend) {
   return L"";
 }
 
+namespace {
+
+bool Denied(const std::wstring& file) {
+  HANDLE handle = CreateFileW(file.c_str(), DELETE | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+// A folder that denies this user a new file: a file made there and gone on its close tells.
+bool DeniesWriting(const std::wstring& folder) {
+  std::wstring probe = folder + L"\\.glowmarkers-write-test";
+  HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+bool MendNeedsAdministrator(const std::wstring& gameFolder, const Mend& mend) {
+  for (const FileMove& move : mend.moves) {
+    if (Denied(Whole(gameFolder, move.from))) return true;
+    std::wstring into = Parent(Whole(gameFolder, move.to));
+    while (!Exists(into) && into.size() > gameFolder.size()) into = Parent(into);
+    if (DeniesWriting(into)) return true;
+  }
+  for (const std::wstring& file : mend.setAside)
+    if (Denied(Whole(gameFolder, file))) return true;
+  // A settings file goes where the game writes it: under Program Files, the VirtualStore, the user's own.
+  if (mend.kind == MendKind::SetSetting || mend.kind == MendKind::RenameKey) {
+    GameSettingsFile file = SettingsFileOfTheGame(PluginFolderPath(gameFolder, mend.pluginFolder));
+    return Exists(file.writes) ? Denied(file.writes) : DeniesWriting(Parent(file.writes));
+  }
+  return false;
+}
+
 bool MakeMend(const std::wstring& gameFolder, const Mend& mend, std::vector<MendStep>* made, std::wstring* why) {
   const size_t before = made->size();
   auto fail = [&](const std::wstring& because) {

@@ -32,6 +32,10 @@ std::wstring UndoFolderOf(const std::wstring& gameFolder);
 // program, or that this user may not change. Nothing is changed.
 std::wstring WhyNotMendable(const std::wstring& gameFolder, const Mend& mend);
 
+// Whether this user may not make the mend, where an administrator may: a file it changes, or a
+// folder it writes into, denies this user (a game under Program Files, started as it is).
+bool MendNeedsAdministrator(const std::wstring& gameFolder, const Mend& mend);
+
 // Makes one mend, all or nothing: its steps, each recorded in the undo record as it is made.
 // False, with why, when a step fails: then the steps made are taken back.
 bool MakeMend(const std::wstring& gameFolder, const Mend& mend, std::vector<MendStep>* made, std::wstring* why);

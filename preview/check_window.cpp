@@ -11,6 +11,7 @@
 #include "check/words.h"
 #include "mend/mend_making.h"
 #include "mend/mends.h"
+#include "standin/stand_in_game.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct Shown {
   std::vector<Mend> mends;
   bool gameRuns = false;
   std::wstring report;
+  std::vector<bool> needsAdministrator;  // of each mend: its link carries the shield
 };
 
 Shown Read(const std::wstring& game) {
@@ -51,6 +53,7 @@ Shown Read(const std::wstring& game) {
   shown.judgement = JudgeFolder(facts);
   shown.gameRuns = facts.game.state == RunningState::Read || facts.game.state == RunningState::Denied;
   if (facts.holdsAGame) shown.mends = MendsOf(facts, shown.judgement);
+  for (const Mend& mend : shown.mends) shown.needsAdministrator.push_back(MendNeedsAdministrator(game, mend));
   shown.report = CheckingLine(game) + L"\r\n";
   for (const std::wstring& line : ReportLines(shown.judgement)) shown.report += line + L"\r\n";
   return shown;
@@ -75,6 +78,10 @@ HRESULT CALLBACK Callback(HWND window, UINT notification, WPARAM wParam, LPARAM 
     CopyToClipboard(window, shown.report);
     return S_FALSE;  // the window stays
   }
+  if (notification == TDN_CREATED)
+    for (size_t i = 0; i < shown.needsAdministrator.size(); ++i)
+      if (shown.needsAdministrator[i] && !shown.gameRuns)
+        SendMessageW(window, TDM_SET_BUTTON_ELEVATION_REQUIRED_STATE, static_cast<WPARAM>(FirstMendButton + static_cast<int>(i)), TRUE);
   if (notification == TDN_HYPERLINK_CLICKED)
     ShellExecuteW(window, L"open", reinterpret_cast<const wchar_t*>(lParam), nullptr, nullptr, SW_SHOWNORMAL);
   return S_OK;
@@ -124,6 +131,28 @@ int Show(const Shown& shown, const std::wstring& said, HWND owner) {
   return button;
 }
 
+// A mend this user may not make: this program again, as administrator once Windows asks the
+// player, makes that one mend alone (--mend --yes --only N).
+std::wstring MendAsAdministrator(const std::wstring& game, size_t number, const Mend& mend) {
+  std::wstring parameters = L"--mend --yes --only " + std::to_wstring(number + 1) + L" \"" + game + L"\"";
+  std::wstring program = OwnProgramPath();
+  SHELLEXECUTEINFOW execute = {};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_NOCLOSEPROCESS;
+  execute.lpVerb = L"runas";
+  execute.lpFile = program.c_str();
+  execute.lpParameters = parameters.c_str();
+  execute.nShow = SW_HIDE;
+  if (!ShellExecuteExW(&execute) || execute.hProcess == nullptr) return L"Not mended: Windows gave no administrator rights. Nothing was changed.";
+  WaitForSingleObject(execute.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(execute.hProcess, &code);
+  CloseHandle(execute.hProcess);
+  return code == 0 ? L"Mended as administrator: " + MendText(mend) + L". Undo takes it back (as administrator too)."
+                   : L"Not mended as administrator: " + MendText(mend) + L". \"Copy the report\" and GlowmarkersPreview.exe --mend in a "
+                     L"command prompt run as administrator say why.";
+}
+
 // Makes one mend on the player's click, checks the folder again, and takes the mend back at once
 // when its problem stands: what the window then says of it.
 std::wstring MendOnClick(const std::wstring& game, const Mend& mend) {
@@ -150,7 +179,8 @@ int ShowCheckWindow(const std::wstring& folder, HWND owner) {
     Shown shown = Read(game);
     int button = Show(shown, said, owner);
     if (button >= FirstMendButton && button < FirstMendButton + static_cast<int>(shown.mends.size())) {
-      said = MendOnClick(game, shown.mends[static_cast<size_t>(button - FirstMendButton)]);
+      size_t number = static_cast<size_t>(button - FirstMendButton);
+      said = shown.needsAdministrator[number] ? MendAsAdministrator(game, number, shown.mends[number]) : MendOnClick(game, shown.mends[number]);
     } else if (button == UndoButton) {
       std::vector<std::wstring> left;
       if (GameRunsIn(game))

@@ -254,6 +254,23 @@ TEST(MendChecksAgain, AndTakesBackAMendWhoseProblemStands) {
   EXPECT_NE(back.output.find("Nothing to take back"), std::string::npos) << back.output;
 }
 
+// --only N makes the Nth mend as listed alone, as the window has it made as administrator.
+TEST(MendAsks, OnlyTheMendNamed) {
+  OwnUndoFolder undo;
+  std::wstring game = FreshFolder(L"mend\\Only");
+  MakeGoodGame(game);
+  Write(game + L"\\scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=300\r\nColorG=-4\r\n");
+  CheckRun listed = Mend(L"--mend " + Quoted(game));
+  EXPECT_NE(listed.output.find("1. set ColorR=255"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("2. set ColorG=0"), std::string::npos) << listed.output;
+  CheckRun run = Mend(L"--mend --yes --only 2 " + Quoted(game));
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_EQ(ReadWholeFile(game + L"\\scripts\\Glowmarkers.ini"), "[Glowmarkers]\r\nColorR=300\r\nColorG=0\r\n");
+  CheckRun none = Mend(L"--mend --yes --only 7 " + Quoted(game));
+  EXPECT_EQ(none.exitCode, 1u) << none.output;
+  EXPECT_NE(none.output.find("There is no mend 7 here"), std::string::npos) << none.output;
+}
+
 // A folder where nothing is to mend says so and changes nothing.
 TEST(MendAsks, NothingWhereNothingIsToMend) {
   OwnUndoFolder undo;
