@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "check/utf8.h"
+
 namespace {
 
 bool textWanted = false;
@@ -43,9 +45,7 @@ void PrintLine(const std::wstring& text, bool toStandardError) {
     WriteConsoleW(out, line.c_str(), static_cast<DWORD>(line.size()), &written, nullptr);
     return;
   }
-  int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &bytes[0], n, nullptr, nullptr);
+  std::string bytes = ToUtf8(line);
   FILE* stream = toStandardError ? stderr : stdout;
   fwrite(bytes.data(), 1, bytes.size(), stream);
   fflush(stream);
@@ -75,8 +75,5 @@ std::wstring ReadAnswer() {
   char c;
   while (line.size() < 256 && ReadFile(in, &c, 1, &read, nullptr) && read == 1 && c != '\n') line += c;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  int n = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
-  std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &text[0], n);
-  return text;
+  return FromUtf8(line);
 }

@@ -8,6 +8,7 @@
 #include "check/file_bytes.h"
 #include "check/lower.h"
 #include "check/running_game.h"
+#include "check/utf8.h"
 #include "check/virtual_store.h"
 
 namespace {
@@ -113,20 +114,6 @@ std::wstring WhyNotChangeable(const std::wstring& path) {
   if (file == INVALID_HANDLE_VALUE) return ChangeError(path, GetLastError());
   CloseHandle(file);
   return L"";
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
-  return bytes;
-}
-
-std::wstring FromUtf8(const std::string& bytes) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], n);
-  return text;
 }
 
 const wchar_t* StepWord(StepKind kind) {
