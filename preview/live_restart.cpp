@@ -51,11 +51,13 @@ UINT TakenOverMessage() { return RegisterWindowMessageW(L"GlowmarkersPreview.Tak
 HANDLE StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup) {
   std::wstring program = OwnProgramPath();
   if (program.empty()) return nullptr;
-  wchar_t arguments[160];
-  _snwprintf(arguments, 160, L" --size %ux%u --at %ld,%ld%ls%ls --after %lu", width, height, normal.x, normal.y,
-             Maximized(window) ? L" --maximized" : L"", keptBackup ? L" --kept-backup" : L"",
+  // The keyboard stays where it is: with the player's editor, when the editor saved the file.
+  const bool inFront = GetForegroundWindow() == window;
+  wchar_t arguments[180];
+  _snwprintf(arguments, 180, L" --size %ux%u --at %ld,%ld%ls%ls%ls --after %lu", width, height, normal.x, normal.y,
+             Maximized(window) ? L" --maximized" : L"", keptBackup ? L" --kept-backup" : L"", inFront ? L"" : L" --behind",
              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
-  arguments[159] = L'\0';
+  arguments[179] = L'\0';
   std::wstring commandLine = L"\"" + program + L"\"" + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -67,8 +69,9 @@ HANDLE StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, boo
   if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
     return nullptr;
   CloseHandle(process.hThread);
-  // The player's keys go on to the fresh window: Windows lets it come to the front.
-  AllowSetForegroundWindow(process.dwProcessId);
+  // The player's keys go on to the fresh window when they came to this one: Windows lets it come
+  // to the front.
+  if (inFront) AllowSetForegroundWindow(process.dwProcessId);
   PrintLine(L"settings changed: a fresh preview shows them");
   return process.hProcess;
 }

@@ -29,6 +29,8 @@ void FollowNormalPlace(HWND window, POINT* normal);
 // back so), the client size, and the same standard handles and folder, to take window's place;
 // null when it cannot be started, else the fresh process (for the caller to close).
 // keptBackup: this window has kept Glowmarkers.ini.bak already, and the fresh one keeps no other.
+// The fresh window comes to the front only when this one is in front (--behind otherwise): a
+// file saved in an editor leaves the keyboard with the editor.
 HANDLE StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup);
 
 // The message a fresh preview posts to the window whose place it has taken, once its own window

@@ -60,6 +60,7 @@ struct Options {
   GameWindowPlace place = {0, 0, false};
   bool keptBackup = false;  // --kept-backup: an earlier run of this window kept Glowmarkers.ini.bak
   HWND after = nullptr;     // --after: the window whose place this one takes, once it has drawn
+  bool behind = false;      // --behind: that window was not in front, and this one does not come there
 };
 
 void Say(const std::wstring& line) { PrintLine(L"GlowmarkersPreview: " + line, true); }
@@ -116,6 +117,8 @@ int ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->place.maximized = true;
     } else if (arg == L"--kept-backup") {
       options->keptBackup = true;
+    } else if (arg == L"--behind") {
+      options->behind = true;
     } else if (arg == L"--after" && value != nullptr) {
       options->after = reinterpret_cast<HWND>(static_cast<uintptr_t>(wcstoul(value, nullptr, 10)));
       ++i;
@@ -186,6 +189,8 @@ struct LiveFrame {
   int lastPicture;
   HWND after;
   bool maximized;
+  bool behind;  // shown without taking the keyboard from the window in front
+  DWORD shownAt = 0;  // in front: once the window it took the place of has gone, it is in front still
 };
 
 // F12, in whatever loop the window's messages are taken (its own, or a dialog's).
@@ -209,19 +214,35 @@ void DrawLiveFrame(LiveFrame* frame) {
       Say(L"cannot write " + name);
   }
   bool showing = frame->after != nullptr && !IsWindowVisible(frame->game->window);
-  if (showing) {
+  if (showing && frame->behind) {
+    // Maximising activates a window: the one in front gets the keyboard back at once.
+    HWND front = GetForegroundWindow();
+    ShowWindow(frame->game->window, frame->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+    if (frame->maximized && front != nullptr && front != frame->game->window) SetForegroundWindow(front);
+  } else if (showing) {
     ShowWindow(frame->game->window, frame->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     SetForegroundWindow(frame->game->window);
   }
   frame->game->device->Present(nullptr, nullptr, nullptr, nullptr);
-  if (showing) PostMessageW(frame->after, TakenOverMessage(), 0, 0);
+  if (showing) {
+    PostMessageW(frame->after, TakenOverMessage(), 0, 0);
+    if (!frame->behind) frame->shownAt = GetTickCount() | 1;
+  }
+  // The window closing there may hand the keyboard on (Wine's X focus goes back to whatever
+  // window it finds): the fresh window, shown in front, takes it back once.
+  if (frame->shownAt != 0 && !IsWindow(frame->after)) {
+    if (GetForegroundWindow() != frame->game->window) SetForegroundWindow(frame->game->window);
+    frame->shownAt = 0;
+  } else if (frame->shownAt != 0 && GetTickCount() - frame->shownAt > 5000) {
+    frame->shownAt = 0;
+  }
 }
 
 void DrawLiveFrameOf(void* frame) { DrawLiveFrame(static_cast<LiveFrame*>(frame)); }
 
 // The live window, which takes the place of after (when given) once it has drawn.
-int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized) {
-  LiveFrame frame = {game, GetTickCount(), 0, after, maximized};
+int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bool behind) {
+  LiveFrame frame = {game, GetTickCount(), 0, after, maximized, behind, 0};
   gameWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(game->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LiveWindowProc)));
   tuning->drawFrame = DrawLiveFrameOf;
   tuning->frameContext = &frame;
@@ -327,14 +348,14 @@ int Preview(const Options& options) {
     PluginSettingsRecord read;
     ReadSettingsFile(settings.c_str(), &read);
     // Off, the live window stays: the game draws its own markers there, and E turns it on again.
-    if (!read.Enabled && options.out.empty()) return RunLive(&game, &tuning, options.after, options.place.maximized);
+    if (!read.Enabled && options.out.empty()) return RunLive(&game, &tuning, options.after, options.place.maximized, options.behind);
     if (!read.Enabled)
       return Fail(options, 3, L"Glowmarkers is disabled (Enabled=0 in " + settings + L"): set Enabled=1 to preview it");
     return Fail(options, 3, L"Glowmarkers did not patch the game's draw routines: this copy of Glowmarkers.asi does not "
                             L"draw in the stand-in game (check the folder with GlowmarkersPreview.exe --check)");
   }
 
-  if (options.out.empty()) return RunLive(&game, &tuning, options.after, options.place.maximized);
+  if (options.out.empty()) return RunLive(&game, &tuning, options.after, options.place.maximized, options.behind);
   if (options.frames == 0) return RenderToFile(options, &game, options.out, TickAt(options.time));
   for (int n = 0; n < options.frames; ++n) {
     double seconds = options.time + SweepSeconds * n / options.frames;

@@ -396,6 +396,19 @@ bool WaitUntil(HWND window, Test test) {
   return false;
 }
 
+// Takes this test's window messages while waiting, so that its own window (an editor's stand-in)
+// can come to the front and stay there.
+template <typename Test>
+bool PumpUntil(Test test) {
+  for (int i = 0; i < 600; ++i) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    if (test()) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
 // The name of the live window's n-th picture.
 std::string PictureName(const std::string& folder, int n) {
   char name[64];
@@ -693,6 +706,54 @@ HWND CheckWindowNaming(const std::wstring& folder) {
   EnumWindows(MatchCheckWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// A settings file saved in an editor while the live window is not in front: the fresh window
+// shows, and the keyboard stays with the editor, where the player goes on typing. Saved while
+// the live window is in front (by its own keys, say), the fresh window comes to the front. The
+// window in front is one for the whole desktop: these run with no other test beside them.
+class AloneLiveRestartKeyboard : public testing::TestWithParam<bool> {};
+
+TEST_P(AloneLiveRestartKeyboard, StaysWhereItWas) {
+  {
+    const bool editorInFront = GetParam();
+    FRESH_GAME();
+    std::string folder = PreviewFolder(true);
+    LivePreview live;
+    HWND window = StartLive(folder, &live);
+    ASSERT_NE(window, nullptr) << "no preview window";
+    // It watches the file once its title shows the values.
+    ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
+    HWND editor = CreateWindowExW(0, L"STATIC", L"an editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 240, 120, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(editor, nullptr);
+    HWND front = editorInFront ? editor : window;
+    ASSERT_TRUE(PumpUntil([&] {
+      if (GetForegroundWindow() != front) SetForegroundWindow(front);
+      return GetForegroundWindow() == front;
+    })) << (editorInFront ? "the editor" : "the live window") << " did not come to the front";
+    ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n"));
+    LivePreview fresh;
+    HWND freshWindow = FreshWindowAfter(&live, &fresh);
+    ASSERT_NE(freshWindow, nullptr) << "the fresh preview shows no window";
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(freshWindow) != 0; }));
+    // A second for what Windows does once a window shows.
+    DWORD shownAt = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - shownAt > 1000; });
+    if (editorInFront) {
+      EXPECT_EQ(GetForegroundWindow(), editor) << "the fresh window took the keyboard from the editor; in front: "
+                                               << Utf8(TitleOf(GetForegroundWindow())) << " (the fresh window: " << (GetForegroundWindow() == freshWindow) << ")";
+    } else {
+      EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == freshWindow; }))
+          << "the fresh window is not in front; in front: " << Utf8(TitleOf(GetForegroundWindow()));
+    }
+    DestroyWindow(editor);
+    PostMessageA(freshWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Front, AloneLiveRestartKeyboard, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& editor) { return std::string(editor.param ? "EditorInFront" : "LiveWindowInFront"); });
 
 // K opens the check's window for the folder the preview stands in, as a program of its own, and
 // the live window draws on; F1's box lists K.
