@@ -47,10 +47,11 @@ int LineOf(const std::vector<Line>& lines, const wchar_t* section, const wchar_t
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The profile reader's value of a key, when the file gives one.
+// Any number may be the value a line gives: the key is not given only when the reader hands back
+// either of two defaults as it is.
 bool IniInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int* value) {
-  const int unset = -12345;
-  int read = static_cast<int>(GetPrivateProfileIntW(section, key, unset, path.c_str()));
-  if (read == unset) return false;
+  int read = static_cast<int>(GetPrivateProfileIntW(section, key, -12345, path.c_str()));
+  if (read == -12345 && static_cast<int>(GetPrivateProfileIntW(section, key, -12346, path.c_str())) == -12346) return false;
   *value = read;
   return true;
 }

@@ -260,6 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"dinput8.ini", "[GlobalSets]\r\nLoadPlugins=0\r\n"},
                    {L"plugins\\global.ini", "[GlobalSets]\r\nLoadPlugins=1\r\n"}},
                   {L"vorbisHooked.dll"}, nullptr, 0, {"ok       dinput8.dll: an .asi loader", "Everything looks right"}},
+        // -12345 is a value like any other: the later file's LoadPlugins=-12345 (not 0) loads.
+        CheckCase{"NewerLoaderSettingOfAnyNumberIsGiven",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"dinput8.ini", "[GlobalSets]\r\nLoadPlugins=0\r\n"},
+                   {L"global.ini", "[GlobalSets]\r\nLoadPlugins=-12345\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 0, {"ok       dinput8.dll: an .asi loader", "Everything looks right"}},
         // Its own <name>.ini is read first: global.ini, read after it, has the last word.
         CheckCase{"NewerLoaderGlobalIniOverItsOwnIni",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"dinput8.ini", "[GlobalSets]\r\nLoadPlugins=1\r\n"},
