@@ -10,7 +10,7 @@
 
 #include "check/folder_facts.h"
 #include "check/verdicts.h"
-#include "preview/settings_writer.h"
+#include "settings_writer/settings_writer.h"
 
 enum class MendKind {
   MoveCopy,        // a copy where no loader looks, with its settings file, into a folder one searches

@@ -9,7 +9,7 @@
 #include "preview/colour_dialog.h"
 #include "preview/preview_scene.h"
 #include "plugin/settings.h"
-#include "preview/settings_writer.h"
+#include "settings_writer/settings_writer.h"
 #include "standin/stand_in_game.h"
 
 namespace {

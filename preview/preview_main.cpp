@@ -43,7 +43,7 @@
 #include "preview/preview_scene.h"
 #include "mend/mend_command.h"
 #include "preview/check_window.h"
-#include "preview/settings_writer.h"
+#include "settings_writer/settings_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "check/settings_lint.h"
 #include "standin/stand_in_game.h"
 #include "plugin/settings.h"
-#include "preview/settings_writer.h"
+#include "settings_writer/settings_writer.h"
 #include "tests/test_files.h"
 
 namespace {

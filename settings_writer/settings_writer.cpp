@@ -1,4 +1,4 @@
-#include "preview/settings_writer.h"
+#include "settings_writer/settings_writer.h"
 
 #include <windows.h>
 
