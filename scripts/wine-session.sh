@@ -135,13 +135,17 @@ wine_session_start_server() {
   local try
   for try in 1 2 3 4 5; do
     "$wine_session_build/wine-run" wineserver -w >/dev/null 2>&1 9>&- || true
-    if "$wine_session_build/wine-run" wineserver -p >/dev/null 2>&1 9>&-; then
-      local _
-      for _ in $(seq 1 50); do
-        wine_session_record_server && break
-        sleep 0.1
-      done
-      wine_session_server_runs || echo "wine-session: the persistent Wine server of $wine_session_build/wineprefix is nowhere to be seen" >&2
+    # In the foreground of a session of its own: no signal sent to a process group of the run
+    # (a test's, a timeout's) reaches it, and how it ends is written down in wineserver.log.
+    local log="$wine_session_build/wineserver.log"
+    setsid bash -c '"$1" wineserver -f -p; echo "$(date +%T) the persistent Wine server ended with status $?" >>"$2"' _ \
+      "$wine_session_build/wine-run" "$log" >/dev/null 2>>"$log" </dev/null 9>&- &
+    local _
+    for _ in $(seq 1 50); do
+      wine_session_record_server && break
+      sleep 0.1
+    done
+    if wine_session_server_runs; then
       # Wine's own services start with the session's first program and live as long as the
       # server, holding that program's output open: start them here, on /dev/null, or the
       # first test's output would never end.
@@ -189,6 +193,8 @@ wine_session_say_lost_server() {
   read -r pid start 2>/dev/null <"$wine_session_build/wineserver.pid" || true
   [ -z "$pid" ] || [ ! -r "/proc/$pid/cmdline" ] || now="$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") (started at ${start:-?}, now $(wine_session_id "$pid" 2>/dev/null || echo ?))"
   echo "wine-session: the server was pid ${pid:-unknown}; that pid is now: $now" >&2
+  # What it said last, and how it ended (a signal shows as 128 and its number).
+  [ ! -s "$wine_session_build/wineserver.log" ] || tail -n 5 "$wine_session_build/wineserver.log" | sed 's/^/wine-session: the server: /' >&2
 }
 
 # While the process PID runs, checks each second that the session's server does. Once it does

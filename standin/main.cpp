@@ -3,14 +3,15 @@
 // each kind of record ended.
 //
 //   StandInGame.exe [--folder FOLDER]
-//   StandInGame.exe --play READY [--load FOLDER]... [--then DLL]... [--map FOLDER]...
+//   StandInGame.exe --play READY [--load FOLDER]... [--then DLL]... [--map FOLDER]... [--system DLL]...
 //
 // --play is a game that keeps running, as the folder check meets one: it loads
 // FOLDER\Glowmarkers.asi for each --load (below its own folder, one right after the other, as a
 // loader loads the plug-ins it finds), waits for their installers, loads each --then DLL (another
 // mod that comes later; FOLDER\*.dll loads every DLL of that folder, for a game of a thousand
 // modules), maps FOLDER\Glowmarkers.asi for each --map without starting it (its DllMain never
-// runs), sets the event READY and runs until it is stopped (two minutes at most,
+// runs), loads each --system DLL from the system folder (as Wine's own dinput8.dll takes the place
+// of the game folder's), sets the event READY and runs until it is stopped (two minutes at most,
 // so that none is left behind).
 #include <cstdio>
 #include <cstring>
@@ -42,12 +43,15 @@ static std::wstring Wide(const char* text) {
 
 static int Play(int argc, char** argv) {
   std::wstring own = OwnFolder();
-  std::vector<std::wstring> folders, later, mapped;
+  std::vector<std::wstring> folders, later, mapped, system;
+  wchar_t systemFolder[MAX_PATH];
+  if (GetSystemDirectoryW(systemFolder, MAX_PATH) == 0) return 2;
   for (int i = 3; i + 1 < argc; i += 2) {
     std::wstring path = own + L"\\" + Wide(argv[i + 1]);
     if (strcmp(argv[i], "--load") == 0) folders.push_back(path);
     else if (strcmp(argv[i], "--then") == 0) later.push_back(path);
     else if (strcmp(argv[i], "--map") == 0) mapped.push_back(path + L"\\Glowmarkers.asi");
+    else if (strcmp(argv[i], "--system") == 0) system.push_back(std::wstring(systemFolder) + L"\\" + Wide(argv[i + 1]));
     else return 2;
   }
   PrepareGame();
@@ -74,6 +78,8 @@ static int Play(int argc, char** argv) {
   }
   for (const std::wstring& dll : mapped)
     if (LoadLibraryExW(dll.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES) == nullptr) return 7;
+  for (const std::wstring& dll : system)
+    if (LoadLibraryW(dll.c_str()) == nullptr) return 8;
   HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(argv[2]).c_str());
   if (ready == nullptr || !SetEvent(ready)) return 6;
   CloseHandle(ready);

@@ -1315,7 +1315,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"The running game has not loaded Glowmarkers",
                      "scripts\\Glowmarkers.asi: mapped into the running game, but never started",
                      "PROBLEM  .asi loader: none found in the game folder", "Next: install an .asi loader"},
-                    {"The running game has Glowmarkers", "note     .asi loader"}}),
+                    {"The running game has Glowmarkers", "note     .asi loader"}},
+        // Wine's own dinput8.dll in the folder loader's place.
+        RunningCase{"WinesOwnDinput8InThePlaceOfTheFolders", {}, {}, L"--system dinput8.dll",
+                    {"The running game has not loaded Glowmarkers", "the running game loaded Wine's own dinput8.dll",
+                     "starting with the first (have Wine take the game folder's file: start the game with "
+                     "WINEDLLOVERRIDES=\"dinput8=n,b\""},
+                    {"Everything looks right"}}),
     [](const testing::TestParamInfo<RunningCase>& param) { return std::string(param.param.name); });
 
 // A game that runs from another folder is not this folder's: the check says so and reads the
