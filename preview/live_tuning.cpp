@@ -104,7 +104,7 @@ const wchar_t KeysText[] =
     L"R\tturns the colour for red and near-black markers on or off (OverrideRedColor)\n"
     L"C\tpicks that colour (ColorR, ColorG, ColorB); the race arrow keeps its own white and violet\n"
     L"K\tchecks this game: why Glowmarkers may not show in it, and what can be mended\n"
-    L"F12\tsaves a picture\n"
+    L"F12\tsaves a picture (GlowmarkersPreview-001.png and on) in the folder the preview was started from\n"
     L"Esc\tcloses the preview\n\n"
     L"Each change is saved at once in the settings file the game reads, and shows within a second.";
 

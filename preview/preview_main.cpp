@@ -191,6 +191,8 @@ struct LiveFrame {
   bool maximized;
   bool behind;  // shown without taking the keyboard from the window in front
   DWORD shownAt = 0;  // in front: once the window it took the place of has gone, it is in front still
+  LiveTuning* tuning = nullptr;
+  DWORD pictureSaidAt = 0;  // the title names the picture just saved, for a few seconds
 };
 
 // F12, in whatever loop the window's messages are taken (its own, or a dialog's).
@@ -208,10 +210,20 @@ void DrawLiveFrame(LiveFrame* frame) {
   if (pictureAsked) {
     pictureAsked = false;
     std::wstring name = NextPictureName(&frame->lastPicture);
-    if (WritePng(name, frame->game->width, frame->game->height, ReadBackPixels(*frame->game)))
+    bool written = WritePng(name, frame->game->width, frame->game->height, ReadBackPixels(*frame->game));
+    if (written)
       PrintLine(L"saved " + name);
     else
       Say(L"cannot write " + name);
+    // A sign in the window itself: F12 is pressed there, where no console shows.
+    SetWindowTextW(frame->game->window, (written ? L"Glowmarkers preview - saved " + name + L" in the folder it was started from"
+                                                 : L"Glowmarkers preview - NOT SAVED: cannot write " + name + L" in the folder it was started from")
+                                            .c_str());
+    frame->pictureSaidAt = GetTickCount() | 1;
+  }
+  if (frame->pictureSaidAt != 0 && GetTickCount() - frame->pictureSaidAt > 3000) {
+    frame->pictureSaidAt = 0;
+    if (frame->tuning != nullptr) ShowTuning(frame->game->window, *frame->tuning);
   }
   bool showing = frame->after != nullptr && !IsWindowVisible(frame->game->window);
   if (showing && frame->behind) {
@@ -242,7 +254,7 @@ void DrawLiveFrameOf(void* frame) { DrawLiveFrame(static_cast<LiveFrame*>(frame)
 
 // The live window, which takes the place of after (when given) once it has drawn.
 int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bool behind) {
-  LiveFrame frame = {game, GetTickCount(), 0, after, maximized, behind, 0};
+  LiveFrame frame = {game, GetTickCount(), 0, after, maximized, behind, 0, tuning, 0};
   gameWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(game->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LiveWindowProc)));
   tuning->drawFrame = DrawLiveFrameOf;
   tuning->frameContext = &frame;

@@ -306,19 +306,6 @@ void SaveOnePictureAndQuit(HWND window, const std::string& saved, HANDLE process
   EXPECT_EQ(exitCode, 0u);
 }
 
-// Live: a window that animates; F12 saves the current frame, Esc ends it.
-TEST(Preview, LiveWindowSavesAPictureOnF12) {
-  FRESH_GAME();
-  std::string folder = PreviewFolder(true);
-  LivePreview live;
-  HWND window = StartLive(folder, &live);
-  ASSERT_NE(window, nullptr) << "no preview window";
-  std::string saved = folder + "\\GlowmarkersPreview-001.png";
-  SaveOnePictureAndQuit(window, saved, live.process.hProcess);
-  Image image = Load(saved);
-  EXPECT_EQ(image.width, 320);
-  EXPECT_GT(BrightPixels(image), 100);
-}
 
 // Pixels of the green that the test's settings give the red markers.
 int GreenPixels(const Image& image) {
@@ -643,6 +630,25 @@ std::wstring TitleOf(HWND window) {
   wchar_t text[1024] = {};
   InternalGetWindowText(window, text, 1024);
   return text;
+}
+
+// Live: a window that animates; F12 saves the current frame, Esc ends it.
+TEST(Preview, LiveWindowSavesAPictureOnF12) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  std::string saved = folder + "\\GlowmarkersPreview-001.png";
+  // The window says what it saved, for a few seconds, then shows the values again.
+  PressF12Until(window, saved);
+  EXPECT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"saved GlowmarkersPreview-001.png") != std::wstring::npos; }))
+      << Utf8(TitleOf(window));
+  EXPECT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
+  SaveOnePictureAndQuit(window, saved, live.process.hProcess);
+  Image image = Load(saved);
+  EXPECT_EQ(image.width, 320);
+  EXPECT_GT(BrightPixels(image), 100);
 }
 
 // Presses a key in the live window, waits for the fresh window that the saved change starts, and
