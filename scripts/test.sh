@@ -15,19 +15,43 @@ cd "$build"
 # name the tests it was running. ctest leads a process group of its own, with every test in it,
 # so that the whole run can be ended and nothing of it is left behind: by a lost server, by
 # Ctrl-C, by a failure of this script.
+tests=""
 log="$build/ctest-output.log"
-: >"$log"
-setsid ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@" >"$log" 2>&1 </dev/null &
-tests=$!
-trap 'kill -TERM -- "-$tests" 2>/dev/null || true; wine_session_stop' EXIT
-# What ctest prints, as it prints it, to its very end.
-tail -n +1 --pid="$tests" -f "$log" &
-shown=$!
-wine_session_watch "$tests" "$log" &
-watch=$!
+server_log="$build/wineserver.log"
+# Wine's server crashing (a segmentation fault of Wine 8.0's wineserver under this load, which
+# wine-session writes into wineserver.log) is no test's failure: the run is made once more, in a
+# fresh session. A second crash, or any test's failure, fails the run.
+crashes() {
+  local n
+  n="$(grep -cE 'Segmentation fault|wineserver crashed' "$server_log" 2>/dev/null)" || true
+  echo "${n:-0}"
+}
+run_tests() {
+  : >"$log"
+  setsid ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@" >"$log" 2>&1 </dev/null &
+  tests=$!
+  trap 'kill -TERM -- "-$tests" 2>/dev/null || true; wine_session_stop' EXIT
+  # What ctest prints, as it prints it, to its very end.
+  tail -n +1 --pid="$tests" -f "$log" &
+  local shown=$! watch status=0
+  wine_session_watch "$tests" "$log" &
+  watch=$!
+  wait "$tests" || status=$?
+  # The watch ends within a second of ctest, with a failure if it was the watch that ended it.
+  lost=0
+  wait "$watch" || { status=1; lost=1; }
+  wait "$shown" || true
+  return "$status"
+}
+before="$(crashes)"
 status=0
-wait "$tests" || status=$?
-# The watch ends within a second of ctest, with a failure if it was the watch that ended it.
-wait "$watch" || status=1
-wait "$shown" || true
+run_tests "$@" || status=$?
+if [ "$lost" -eq 1 ] && [ "$(crashes)" -gt "$before" ]; then
+  echo "test.sh: Wine's own server crashed during the run (see wineserver.log): the tests run once more, in a fresh Wine session" >&2
+  wine_session_stop
+  wine_session_start "$build"
+  cd "$build"
+  status=0
+  run_tests "$@" || status=$?
+fi
 exit "$status"
