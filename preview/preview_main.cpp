@@ -398,8 +398,8 @@ int SetCommand(int argc, wchar_t** argv) {
       return Refuse(L"write each setting with no blanks, as " + joined + L": nothing was changed");
     }
     if (arg.find(L'=') == std::wstring::npos && i == argc - 1 && !changes.empty()) {
-      folder = arg;
-      while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/' || folder.back() == L'"')) folder.pop_back();
+      // Made whole, as the check takes it: "." in scripts\ has the game folder above it.
+      folder = WholeFolderPath(arg);
       continue;
     }
     SettingChange change;

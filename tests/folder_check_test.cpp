@@ -1500,6 +1500,19 @@ TEST(SetFromTheCommandLine, SaysWhenNoGameReadsTheFile) {
   EXPECT_EQ(ReadWholeFile(folder + L"\\Glowmarkers.ini"), expected);
 }
 
+// "." in scripts\ is that folder, whole: the game folder above it reads the file.
+TEST(SetFromTheCommandLine, TakesTheFolderItStandsIn) {
+  std::wstring game = FreshFolder(L"set-here");
+  MakeGoodGame(game);
+  std::wstring scripts = game + L"\\scripts";
+  unsigned long exitCode = 99;
+  std::string output = RunProcessWide(L"cmd /c \"cd /d \"" + scripts + L"\" && \"" + OwnFolder() + L"\\GlowmarkersPreview.exe\" --set ColorR=139 .\"",
+                                      &exitCode);
+  EXPECT_EQ(exitCode, 0u) << output;
+  EXPECT_NE(output.find("saved ColorR=139 in " + Utf8(scripts) + "\\Glowmarkers.ini, the file the game reads"), std::string::npos) << output;
+  EXPECT_EQ(output.find("no game reads this file"), std::string::npos) << output;
+}
+
 // --help, -h and /? print the usage, with the window, --check and --set in it; none is a folder.
 TEST(CommandLine, HelpPrintsTheUsage) {
   for (const wchar_t* asked : {L"--help", L"-h", L"/?"}) {
