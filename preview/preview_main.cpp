@@ -190,9 +190,11 @@ struct LiveFrame {
   HWND after;
   bool maximized;
   bool behind;  // shown without taking the keyboard from the window in front
-  DWORD shownAt = 0;  // in front: once the window it took the place of has gone, it is in front still
+  bool reclaiming = false;  // shown in front: once the window it took the place of has gone, it is in front still
+  DWORD shownAt = 0;
   LiveTuning* tuning = nullptr;
-  DWORD pictureSaidAt = 0;  // the title names the picture just saved, for a few seconds
+  bool pictureSaid = false;  // the title names the picture just saved, for a few seconds
+  DWORD pictureSaidAt = 0;
 };
 
 // F12, in whatever loop the window's messages are taken (its own, or a dialog's).
@@ -219,10 +221,11 @@ void DrawLiveFrame(LiveFrame* frame) {
     SetWindowTextW(frame->game->window, (written ? L"Glowmarkers preview - saved " + name + L" in the folder it was started from"
                                                  : L"Glowmarkers preview - NOT SAVED: cannot write " + name + L" in the folder it was started from")
                                             .c_str());
-    frame->pictureSaidAt = GetTickCount() | 1;
+    frame->pictureSaid = true;
+    frame->pictureSaidAt = GetTickCount();
   }
-  if (frame->pictureSaidAt != 0 && GetTickCount() - frame->pictureSaidAt > 3000) {
-    frame->pictureSaidAt = 0;
+  if (frame->pictureSaid && GetTickCount() - frame->pictureSaidAt > 3000) {
+    frame->pictureSaid = false;
     if (frame->tuning != nullptr) ShowTuning(frame->game->window, *frame->tuning);
   }
   bool showing = frame->after != nullptr && !IsWindowVisible(frame->game->window);
@@ -238,15 +241,16 @@ void DrawLiveFrame(LiveFrame* frame) {
   frame->game->device->Present(nullptr, nullptr, nullptr, nullptr);
   if (showing) {
     PostMessageW(frame->after, TakenOverMessage(), 0, 0);
-    if (!frame->behind) frame->shownAt = GetTickCount() | 1;
+    frame->reclaiming = !frame->behind;
+    frame->shownAt = GetTickCount();
   }
   // The window closing there may hand the keyboard on (Wine's X focus goes back to whatever
   // window it finds): the fresh window, shown in front, takes it back once.
-  if (frame->shownAt != 0 && !IsWindow(frame->after)) {
+  if (frame->reclaiming && !IsWindow(frame->after)) {
     if (GetForegroundWindow() != frame->game->window) SetForegroundWindow(frame->game->window);
-    frame->shownAt = 0;
-  } else if (frame->shownAt != 0 && GetTickCount() - frame->shownAt > 5000) {
-    frame->shownAt = 0;
+    frame->reclaiming = false;
+  } else if (frame->reclaiming && GetTickCount() - frame->shownAt > 5000) {
+    frame->reclaiming = false;
   }
 }
 
@@ -254,7 +258,7 @@ void DrawLiveFrameOf(void* frame) { DrawLiveFrame(static_cast<LiveFrame*>(frame)
 
 // The live window, which takes the place of after (when given) once it has drawn.
 int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bool behind) {
-  LiveFrame frame = {game, GetTickCount(), 0, after, maximized, behind, 0, tuning, 0};
+  LiveFrame frame = {game, GetTickCount(), 0, after, maximized, behind, false, 0, tuning, false, 0};
   gameWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(game->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LiveWindowProc)));
   tuning->drawFrame = DrawLiveFrameOf;
   tuning->frameContext = &frame;

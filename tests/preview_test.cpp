@@ -640,10 +640,14 @@ TEST(Preview, LiveWindowSavesAPictureOnF12) {
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
   std::string saved = folder + "\\GlowmarkersPreview-001.png";
-  // The window says what it saved, for a few seconds, then shows the values again.
+  // The window says what it saved, for a few seconds, then shows the values again. On a busy
+  // machine F12 may have been pressed again before the first picture was written: the sign
+  // then names a later one.
   PressF12Until(window, saved);
-  EXPECT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"saved GlowmarkersPreview-001.png") != std::wstring::npos; }))
-      << Utf8(TitleOf(window));
+  EXPECT_TRUE(WaitUntil(window, [](HWND w) {
+    std::wstring title = TitleOf(w);
+    return title.find(L"saved GlowmarkersPreview-0") != std::wstring::npos && title.find(L".png in the folder it was started from") != std::wstring::npos;
+  })) << Utf8(TitleOf(window));
   EXPECT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
   SaveOnePictureAndQuit(window, saved, live.process.hProcess);
   Image image = Load(saved);
