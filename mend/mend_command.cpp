@@ -50,8 +50,8 @@ int RunMendCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
   }
   PrintLine(L"Glowmarkers " GLOWMARKERS_VERSION_W L": mending the game folder " + game);
   FolderFacts facts = ReadFolderFacts(game);
-  if (facts.game.state == RunningState::Read || facts.game.state == RunningState::Denied) {
-    PrintLine(L"The game runs from this folder and holds its files: close the game first, then mend. Nothing was changed.");
+  if (GameHoldsTheFolder(facts.game)) {
+    PrintLine(GameRunsText());
     return 1;
   }
   FolderJudgement judgement = JudgeFolder(facts);
@@ -85,27 +85,12 @@ int RunMendCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
     }
   }
   bool all = true;
-  std::vector<std::vector<MendStep>> made(mends.size());
+  std::vector<MendMade> made = MendAndCheckAgain(game, mends);
   for (size_t i = 0; i < mends.size(); ++i) {
-    std::wstring why = WhyNotMendable(game, mends[i]);
-    if (why.empty() && MakeMend(game, mends[i], &made[i], &why)) {
-      PrintLine(L"mended: " + MendText(mends[i]));
-      continue;
-    }
-    PrintLine(L"not mended: " + MendText(mends[i]) + L": " + why + L". Nothing of it was changed.");
-    all = false;
+    PrintLine(MendMadeText(mends[i], made[i]));
+    all = all && made[i].end == MendEnd::Mended;
   }
-  // The folder judged again: a mend after which its problem still stands is taken back at once.
   FolderJudgement after = JudgeFolder(ReadFolderFacts(game));
-  for (size_t i = 0; i < mends.size(); ++i) {
-    if (made[i].empty() || !MendsVerdictStands(mends[i], after)) continue;
-    std::vector<std::wstring> left;
-    bool back = TakeBack(game, made[i], &left);
-    PrintLine(L"taken back: " + MendText(mends[i]) + L": the check still finds that problem after it" +
-              (back ? std::wstring(L"") : L" (not all of it went back: " + left[0] + L")"));
-    all = false;
-  }
-  if (all) after = JudgeFolder(ReadFolderFacts(game));
   std::vector<std::wstring> report = ReportLines(after);
   if (!report.empty()) PrintLine(L"Now: " + report.back());
   return all ? 0 : 1;
@@ -119,21 +104,9 @@ int RunUndoCommand(int argc, wchar_t** argv, const std::wstring& ownFolder) {
     return 2;
   }
   PrintLine(L"Glowmarkers " GLOWMARKERS_VERSION_W L": taking back the mends of the game folder " + game);
-  std::vector<MendStep> steps = ReadUndoRecord(game);
-  if (steps.empty()) {
-    PrintLine(L"Nothing to take back: no mend of this folder is recorded.");
-    return 0;
-  }
-  if (GameRunsIn(game)) {
-    PrintLine(L"The game runs from this folder and holds its files: close the game first, then undo. Nothing was changed.");
-    return 1;
-  }
   std::vector<std::wstring> left;
-  if (!TakeBack(game, steps, &left)) {
-    for (const std::wstring& why : left) PrintLine(L"not taken back: " + why);
-    PrintLine(L"The rest is back as it was; what is not stays in the undo record, for another --undo.");
-    return 1;
-  }
-  PrintLine(L"The folder is back as it was before its mends.");
+  UndoEnd end = UndoMends(game, &left);
+  PrintLine(UndoneText(end, left));
+  if (end == UndoEnd::GameRuns || end == UndoEnd::NotAllBack) return 1;
   return 0;
 }

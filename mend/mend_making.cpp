@@ -176,10 +176,9 @@ bool TakeOneBack(const std::wstring& gameFolder, const MendStep& step, std::wstr
 
 }  // namespace
 
-bool GameRunsIn(const std::wstring& gameFolder) {
-  RunningState state = ReadRunningGame(gameFolder).state;
-  return state == RunningState::Read || state == RunningState::Denied;
-}
+bool GameHoldsTheFolder(const RunningGame& game) { return game.state == RunningState::Read || game.state == RunningState::Denied; }
+
+bool GameRunsIn(const std::wstring& gameFolder) { return GameHoldsTheFolder(ReadRunningGame(gameFolder)); }
 
 std::wstring UndoFolderOf(const std::wstring& gameFolder) {
   wchar_t local[MAX_PATH];
@@ -391,4 +390,32 @@ bool TakeBack(const std::wstring& gameFolder, const std::vector<MendStep>& steps
     WriteUndoRecord(gameFolder, record);
   }
   return all;
+}
+
+std::vector<MendMade> MendAndCheckAgain(const std::wstring& gameFolder, const std::vector<Mend>& mends) {
+  std::vector<MendMade> made(mends.size(), MendMade{MendEnd::Refused, L"", {}});
+  if (GameRunsIn(gameFolder)) {
+    for (MendMade& m : made) m.why = L"the game runs from this folder and holds its files; close the game first";
+    return made;
+  }
+  for (size_t i = 0; i < mends.size(); ++i) {
+    made[i].why = WhyNotMendable(gameFolder, mends[i]);
+    if (made[i].why.empty() && MakeMend(gameFolder, mends[i], &made[i].steps, &made[i].why)) made[i].end = MendEnd::Mended;
+  }
+  // The folder judged again, once for all of them.
+  FolderJudgement after = JudgeFolder(ReadFolderFacts(gameFolder));
+  for (size_t i = 0; i < mends.size(); ++i) {
+    if (made[i].end != MendEnd::Mended || !MendsVerdictStands(mends[i], after)) continue;
+    std::vector<std::wstring> left;
+    TakeBack(gameFolder, made[i].steps, &left);
+    made[i] = {MendEnd::TakenBack, left.empty() ? L"" : left[0], {}};
+  }
+  return made;
+}
+
+UndoEnd UndoMends(const std::wstring& gameFolder, std::vector<std::wstring>* notTakenBack) {
+  std::vector<MendStep> steps = ReadUndoRecord(gameFolder);
+  if (steps.empty()) return UndoEnd::NothingRecorded;
+  if (GameRunsIn(gameFolder)) return UndoEnd::GameRuns;
+  return TakeBack(gameFolder, steps, notTakenBack) ? UndoEnd::AllBack : UndoEnd::NotAllBack;
 }

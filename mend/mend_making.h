@@ -22,6 +22,7 @@ struct MendStep {
 
 // A game started from the folder runs (or one that may not be read): it holds its files, and
 // reads its settings only as it starts, so nothing is mended or taken back while it does.
+bool GameHoldsTheFolder(const RunningGame& game);
 bool GameRunsIn(const std::wstring& gameFolder);
 
 // The undo folder of a game folder: %LOCALAPPDATA%\Glowmarkers\Undo\<name>-<hash of its path>.
@@ -44,6 +45,27 @@ bool MakeMend(const std::wstring& gameFolder, const Mend& mend, std::vector<Mend
 // bytes back, a folder made goes when empty. Each step taken back leaves the undo record. False,
 // with what could not be taken back, when one cannot (a file now stands where one goes back).
 bool TakeBack(const std::wstring& gameFolder, const std::vector<MendStep>& steps, std::vector<std::wstring>* notTakenBack);
+
+// What came of one mend: made and standing, refused (nothing of it changed), or made and taken
+// back at once because the check still finds its problem after it.
+enum class MendEnd { Mended, Refused, TakenBack };
+struct MendMade {
+  MendEnd end;
+  std::wstring why;                // Refused: why; TakenBack: what did not go back, if anything
+  std::vector<MendStep> steps;     // Mended: its steps, as the undo record keeps them
+};
+// Makes the mends one after another, each all or nothing, then judges the folder again and takes
+// back at once each whose problem still stands. While a game of the folder runs, none is made.
+std::vector<MendMade> MendAndCheckAgain(const std::wstring& gameFolder, const std::vector<Mend>& mends);
+
+// Takes every mend of the folder's undo record back, the last first.
+enum class UndoEnd { NothingRecorded, GameRuns, AllBack, NotAllBack };
+UndoEnd UndoMends(const std::wstring& gameFolder, std::vector<std::wstring>* notTakenBack);
+
+// The words of what came of a mend, of an Undo, and of a game that runs (mend/mend_words.cpp).
+std::wstring MendMadeText(const Mend& mend, const MendMade& made);
+std::wstring UndoneText(UndoEnd end, const std::vector<std::wstring>& notTakenBack);
+std::wstring GameRunsText();
 
 // The undo record of a game folder, oldest step first.
 std::vector<MendStep> ReadUndoRecord(const std::wstring& gameFolder);

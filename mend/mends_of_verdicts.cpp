@@ -180,39 +180,3 @@ bool MendsVerdictStands(const Mend& mend, const FolderJudgement& judgement) {
   }
   return false;
 }
-
-std::wstring MendText(const Mend& mend) {
-  std::wstring moves;
-  for (const FileMove& move : mend.moves) moves += (moves.empty() ? L"" : L", and ") + move.from + L" to " + move.to;
-  switch (mend.kind) {
-    case MendKind::MoveCopy: return L"move " + moves;
-    case MendKind::SetAsideCopies: {
-      std::wstring set;
-      for (const std::wstring& file : mend.setAside) set += (set.empty() ? L"" : L", ") + file;
-      return L"keep " + mend.keep + L"; move " + set + L" out of the game folder, into Glowmarkers' undo folder (Undo puts them back)";
-    }
-    case MendKind::SetSetting:
-      return L"set " + mend.change.key + L"=" + std::to_wstring(mend.change.value) + L" in " + mend.settingsFile +
-             L" (every other line stays as it is)";
-    case MendKind::RenameKey:
-      return L"write " + mend.change.key + L" in place of " + mend.written + L" on line " + std::to_wstring(mend.line) + L" of " +
-             mend.settingsFile + L" (every other byte stays as it is)";
-    case MendKind::RenameSettings:
-    case MendKind::RenameLoader: return L"rename " + moves;
-    case MendKind::MoveLoader: return L"move " + moves;
-  }
-  return L"";
-}
-
-std::wstring MendTitle(const Mend& mend) {
-  switch (mend.kind) {
-    case MendKind::MoveCopy: return L"Move Glowmarkers.asi where the loader looks";
-    case MendKind::SetAsideCopies: return L"Keep one copy of Glowmarkers.asi";
-    case MendKind::SetSetting: return L"Set " + mend.change.key + L"=" + std::to_wstring(mend.change.value);
-    case MendKind::RenameKey: return L"Write " + mend.change.key + L" as it is spelt";
-    case MendKind::RenameSettings: return L"Rename the settings file to Glowmarkers.ini";
-    case MendKind::RenameLoader: return L"Rename the loader to the name the game loads";
-    case MendKind::MoveLoader: return L"Move the loader into the game folder";
-  }
-  return L"";
-}

@@ -51,7 +51,7 @@ Shown Read(const std::wstring& game) {
   shown.game = game;
   FolderFacts facts = ReadFolderFacts(game);
   shown.judgement = JudgeFolder(facts);
-  shown.gameRuns = facts.game.state == RunningState::Read || facts.game.state == RunningState::Denied;
+  shown.gameRuns = GameHoldsTheFolder(facts.game);
   if (facts.holdsAGame) shown.mends = MendsOf(facts, shown.judgement);
   for (const Mend& mend : shown.mends) shown.needsAdministrator.push_back(MendNeedsAdministrator(game, mend));
   shown.report = CheckingLine(game) + L"\r\n";
@@ -144,28 +144,13 @@ std::wstring MendAsAdministrator(const std::wstring& game, size_t number, const 
   execute.lpParameters = parameters.c_str();
   execute.nShow = SW_HIDE;
   if (!ShellExecuteExW(&execute) || execute.hProcess == nullptr) return L"Not mended: Windows gave no administrator rights. Nothing was changed.";
-  WaitForSingleObject(execute.hProcess, INFINITE);
+  // A mend is a few moves and one written file: a minute is far more than it takes.
   DWORD code = 1;
-  GetExitCodeProcess(execute.hProcess, &code);
+  if (WaitForSingleObject(execute.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(execute.hProcess, &code);
   CloseHandle(execute.hProcess);
   return code == 0 ? L"Mended as administrator: " + MendText(mend) + L". Undo takes it back (as administrator too)."
                    : L"Not mended as administrator: " + MendText(mend) + L". \"Copy the report\" and GlowmarkersPreview.exe --mend in a "
                      L"command prompt run as administrator say why.";
-}
-
-// Makes one mend on the player's click, checks the folder again, and takes the mend back at once
-// when its problem stands: what the window then says of it.
-std::wstring MendOnClick(const std::wstring& game, const Mend& mend) {
-  if (GameRunsIn(game)) return L"Not mended: close the game first. Nothing was changed.";
-  std::wstring why = WhyNotMendable(game, mend);
-  std::vector<MendStep> made;
-  if (!why.empty() || !MakeMend(game, mend, &made, &why)) return L"Not mended: " + why + L". Nothing was changed.";
-  if (MendsVerdictStands(mend, JudgeFolder(ReadFolderFacts(game)))) {
-    std::vector<std::wstring> left;
-    TakeBack(game, made, &left);
-    return L"Taken back at once: " + MendText(mend) + L": the check still finds that problem after it.";
-  }
-  return L"Mended: " + MendText(mend) + L". Undo takes it back.";
 }
 
 }  // namespace
@@ -180,14 +165,11 @@ int ShowCheckWindow(const std::wstring& folder, HWND owner) {
     int button = Show(shown, said, owner);
     if (button >= FirstMendButton && button < FirstMendButton + static_cast<int>(shown.mends.size())) {
       size_t number = static_cast<size_t>(button - FirstMendButton);
-      said = shown.needsAdministrator[number] ? MendAsAdministrator(game, number, shown.mends[number]) : MendOnClick(game, shown.mends[number]);
+      const Mend& mend = shown.mends[number];
+      said = shown.needsAdministrator[number] ? MendAsAdministrator(game, number, mend) : MendMadeText(mend, MendAndCheckAgain(game, {mend})[0]);
     } else if (button == UndoButton) {
       std::vector<std::wstring> left;
-      if (GameRunsIn(game))
-        said = L"Not taken back: close the game first. Nothing was changed.";
-      else
-        said = TakeBack(game, ReadUndoRecord(game), &left) ? L"The folder is back as it was before its mends."
-                                                           : L"Not all was taken back: " + left[0];
+      said = UndoneText(UndoMends(game, &left), left);
     } else {
       return NothingToDo(shown.judgement) ? 0 : 1;
     }

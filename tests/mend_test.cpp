@@ -82,7 +82,7 @@ TEST_P(Mends, ChangeWhatTheyListAndUndoPutsItBack) {
 
   CheckRun run = Mend(L"--mend --yes " + Quoted(game));
   EXPECT_EQ(run.exitCode, 0u) << run.output;
-  EXPECT_NE(run.output.find("mended: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Mended: "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Now: Everything looks right"), std::string::npos) << run.output;
   std::map<std::wstring, std::string> after = Contents(game);
   for (const auto& file : c.after) {
@@ -247,7 +247,7 @@ TEST(MendChecksAgain, AndTakesBackAMendWhoseProblemStands) {
   Write(game + L"\\scripts\\Glowmarkers.ini", quoted);
   const std::map<std::wstring, std::string> before = Contents(game);
   CheckRun run = Mend(L"--mend --yes " + Quoted(game));
-  EXPECT_NE(run.output.find("taken back: set Enabled=1 in scripts\\Glowmarkers.ini"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Taken back at once: set Enabled=1 in scripts\\Glowmarkers.ini"), std::string::npos) << run.output;
   EXPECT_EQ(run.exitCode, 1u) << run.output;
   EXPECT_EQ(Contents(game), before) << Names(Contents(game));
   CheckRun back = Mend(L"--undo " + Quoted(game));
