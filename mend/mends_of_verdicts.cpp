@@ -95,11 +95,11 @@ std::vector<Mend> MendsOf(const FolderFacts& facts, const FolderJudgement& judge
         for (size_t i = 0; i < copies.size(); ++i) {
           if (i == keep) continue;
           mend.setAside.push_back(copies[i].relative);
-          const std::wstring folder = FolderOf(copies[i].relative);
+          // The kept copy still reads the settings file of its own folder; any other goes once.
+          const std::wstring folder = FolderOf(copies[i].relative), ini = folder + L"Glowmarkers.ini";
           bool readStill = Lower(folder) == Lower(FolderOf(copies[keep].relative));
-          for (const std::wstring& set : mend.setAside)
-            readStill = readStill && Lower(FolderOf(set)) != Lower(folder);
-          if (!readStill && SettingsBeside(facts, folder)) mend.setAside.push_back(folder + L"Glowmarkers.ini");
+          bool goesAlready = std::find(mend.setAside.begin(), mend.setAside.end(), ini) != mend.setAside.end();
+          if (!readStill && !goesAlready && SettingsBeside(facts, folder)) mend.setAside.push_back(ini);
         }
         mends.push_back(mend);
         break;

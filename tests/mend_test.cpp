@@ -135,6 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "keep Glowmarkers.asi; move scripts\\Glowmarkers.asi out of the game folder",
                  {{L"Glowmarkers.asi", Plugin()}},
                  {L"scripts\\Glowmarkers.asi"}},
+        // Two copies in one folder: the one kept there still reads its settings file.
+        MendCase{"TwoCopiesInOneFolder",
+                 {{L"scripts\\Old.asi", Plugin()}, {L"scripts\\Glowmarkers.ini", Enabled}},
+                 {},
+                 "keep scripts\\Glowmarkers.asi; move scripts\\Old.asi out of the game folder",
+                 {{L"scripts\\Glowmarkers.asi", Plugin()}, {L"scripts\\Glowmarkers.ini", Enabled}},
+                 {L"scripts\\Old.asi"}},
         // Enabled=0, set through the settings writer: every other byte stays, the backup keeps the file.
         MendCase{"Disabled",
                  {{L"scripts\\Glowmarkers.ini", Disabled}},
