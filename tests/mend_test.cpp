@@ -30,16 +30,19 @@ std::string Names(const std::map<std::wstring, std::string>& files) {
   return names;
 }
 
-// The mends' undo records of this test run, apart from the player's own.
+// The mends' undo records of this test, apart from the player's own and the other tests' (which
+// run beside it), in an empty folder: a record left by an earlier run would be taken back too.
 struct OwnUndoFolder {
   std::wstring was;
   OwnUndoFolder() {
     wchar_t old[MAX_PATH];
     DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", old, MAX_PATH);
     if (n > 0 && n < MAX_PATH) was.assign(old, n);
-    std::wstring own = FreshFolderPath(L"mend\\LocalAppData");
-    std::filesystem::create_directories(own);
-    SetEnvironmentVariableW(L"LOCALAPPDATA", own.c_str());
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::wstring name = Widen(std::string(test->test_suite_name()) + "." + test->name());
+    for (wchar_t& c : name)
+      if (c == L'/') c = L'_';
+    SetEnvironmentVariableW(L"LOCALAPPDATA", FreshFolder(L"mend\\LocalAppData\\" + name).c_str());
   }
   ~OwnUndoFolder() { SetEnvironmentVariableW(L"LOCALAPPDATA", was.empty() ? nullptr : was.c_str()); }
 };
