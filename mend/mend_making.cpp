@@ -160,13 +160,20 @@ bool TakeOneBack(const std::wstring& gameFolder, const MendStep& step, std::wstr
         // There was no file: the one the mend wrote goes aside, not away.
         return !Exists(step.path) || MoveWhole(step.path, FreshName(aside, FileName(step.path)), why);
       }
-      std::wstring back = step.path + L".glowmarkers-undo";
-      if (!CopyFileW(step.other.c_str(), back.c_str(), FALSE) ||
-          !MoveFileExW(back.c_str(), step.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      // The file as it was comes back in one step; the one it replaces (the mend's, or one the
+      // player changed since) goes aside, not away.
+      // Its backup stands beside it first (one volume, as ReplaceFile needs), then moves aside.
+      std::wstring back = step.path + L".glowmarkers-undo", replacedAside = step.path + L".glowmarkers-replaced";
+      const bool stands = Exists(step.path);
+      bool replaced = CopyFileW(step.other.c_str(), back.c_str(), FALSE) &&
+                      (stands ? ReplaceFileW(step.path.c_str(), back.c_str(), replacedAside.c_str(), 0, nullptr, nullptr) != 0
+                              : MoveFileExW(back.c_str(), step.path.c_str(), MOVEFILE_WRITE_THROUGH) != 0);
+      if (!replaced) {
         *why = ChangeError(step.path, GetLastError());
         DeleteFileW(back.c_str());
         return false;
       }
+      if (stands && !MoveWhole(replacedAside, FreshName(aside, FileName(step.path)), why)) return false;
       DeleteFileW(step.other.c_str());  // the undo folder's own copy, now back in place
       return true;
     }

@@ -42,7 +42,7 @@ bool MendNeedsAdministrator(const std::wstring& gameFolder, const Mend& mend);
 bool MakeMend(const std::wstring& gameFolder, const Mend& mend, std::vector<MendStep>* made, std::wstring* why);
 
 // Takes steps back, the last first: a file goes back where it stood, a settings file gets its
-// bytes back, a folder made goes when empty. Each step taken back leaves the undo record. False,
+// bytes back (the one it replaces kept in the undo folder), a folder made goes when empty. Each step taken back leaves the undo record. False,
 // with what could not be taken back, when one cannot (a file now stands where one goes back).
 bool TakeBack(const std::wstring& gameFolder, const std::vector<MendStep>& steps, std::vector<std::wstring>* notTakenBack);
 

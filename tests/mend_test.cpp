@@ -281,6 +281,29 @@ TEST(MendAsks, OnlyTheMendNamed) {
   EXPECT_NE(none.output.find("There is no mend 7 here"), std::string::npos) << none.output;
 }
 
+// Undo of a settings file the player changed again after the mend puts the file as it was before
+// the mend back, and keeps the player's later one in the undo folder: no byte of theirs is lost.
+TEST(MendUndo, KeepsALaterChangeOfTheFile) {
+  OwnUndoFolder undo;
+  std::wstring game = FreshFolder(L"mend\\ChangedAgain");
+  MakeGoodGame(game);
+  const std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
+  Write(ini, Disabled);
+  CheckRun run = Mend(L"--mend --yes " + Quoted(game));
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  const std::string later = "[Glowmarkers]\r\n; the player's own, after the mend\r\nEnabled=1\r\nColorR=200\r\n";
+  Write(ini, later);
+  CheckRun back = Mend(L"--undo " + Quoted(game));
+  EXPECT_EQ(back.exitCode, 0u) << back.output;
+  EXPECT_EQ(ReadWholeFile(ini), Disabled);
+  bool kept = false;
+  wchar_t local[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::wstring(local)))
+    kept = kept || (entry.is_regular_file() && ReadWholeFile(entry.path().wstring()) == later);
+  EXPECT_TRUE(kept) << "the player's later file is nowhere in the undo folder";
+}
+
 // A folder where nothing is to mend says so and changes nothing.
 TEST(MendAsks, NothingWhereNothingIsToMend) {
   OwnUndoFolder undo;
