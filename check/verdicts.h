@@ -129,7 +129,7 @@ struct KeptOut {
   std::wstring folder;  // the copy's
   bool bySetting = false;
   CitedSetting setting;
-  std::wstring advised;  // KeptOutBySetting: the folder to move it into
+  std::wstring advised;  // the folder to move it into, one every version of the loader searches
   std::vector<LoaderLooks> looking;
 };
 struct NotPluginFile { ModuleKind what = ModuleKind::Dll32; uint64_t size = 0; std::wstring copyThatLoads; };

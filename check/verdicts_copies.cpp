@@ -136,11 +136,11 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
         kept.bySetting = v.reach.bySetting;
         kept.setting = v.reach.setting;
         kept.looking = LooksOf(loaders);
+        kept.advised = loader != nullptr ? AdvisedFolder(loader->kind, loader->settings) : std::wstring(L"scripts");
         if (v.reach.bySetting && v.reach.setting.setting == LoaderSetting::DontLoadFromDllMain && anotherLoads(i)) {
           // Beside a copy that loads, one the loader never looks for is no problem.
           add(Make<VerdictKind::NotLoadedInDllMain>(VerdictRank::Note, copy.relative, kept));
         } else if (v.reach.bySetting) {
-          kept.advised = loader != nullptr ? AdvisedFolder(loader->kind, loader->settings) : std::wstring(L"scripts");
           add(Make<VerdictKind::KeptOutBySetting>(VerdictRank::Problem, copy.relative, kept));
         } else {
           add(Make<VerdictKind::NotSearched>(VerdictRank::Problem, copy.relative, kept));

@@ -557,7 +557,7 @@ VerdictWords Say(const Verdict& v) {
     case VerdictKind::NotSearched: {
       const KeptOut& kept = RecordIn<VerdictKind::NotSearched>(v);
       return {f, L"no .asi loader here looks in " + FolderShown(kept.folder) + L" (" + WhereLoadersLookText(kept.looking) + L"), so it does not load",
-              L"move it into scripts\\"};
+              L"move it into " + kept.advised + L"\\"};
     }
     case VerdictKind::NotPluginBesideCopy:
     case VerdictKind::NotPlugin: {

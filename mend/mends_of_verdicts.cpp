@@ -67,19 +67,16 @@ std::vector<Mend> MendsOf(const FolderFacts& facts, const FolderJudgement& judge
   for (const Verdict& v : judgement.verdicts) {
     if (v.rank != VerdictRank::Problem) continue;
     switch (v.kind) {
-      // A copy where no loader looks, and none where one does: the first of them moves.
+      // A copy where no loader looks, and none where one does: the first of them moves, into
+      // the folder its verdict advises (scripts\, which every version searches, for the others).
       case VerdictKind::NotSearched:
+      case VerdictKind::KeptOutBySetting:
       case VerdictKind::LoadsFromVersion:
       case VerdictKind::ModloaderMissing:
       case VerdictKind::ModSkippedByModloader:
         if (!anyLoads && !copyMoved) {
-          for (const Mend& mend : MoveCopy(facts, v, L"scripts")) mends.push_back(mend);
-          copyMoved = !mends.empty() && mends.back().kind == MendKind::MoveCopy;
-        }
-        break;
-      case VerdictKind::KeptOutBySetting:
-        if (!anyLoads && !copyMoved) {
-          for (const Mend& mend : MoveCopy(facts, v, RecordIn<VerdictKind::KeptOutBySetting>(v).advised)) mends.push_back(mend);
+          const KeptOut* kept = std::get_if<KeptOut>(&v.record);
+          for (const Mend& mend : MoveCopy(facts, v, kept != nullptr ? kept->advised : L"scripts")) mends.push_back(mend);
           copyMoved = !mends.empty() && mends.back().kind == MendKind::MoveCopy;
         }
         break;

@@ -53,8 +53,8 @@ done
 # Taken again once it has surely drawn its command links.
 sleep 3
 DISPLAY="$display" xwd -name "Glowmarkers check" -silent | convert xwd:- "$root/docs/check-window.png"
+# wine-run becomes the program it runs: this ends that one window's program, and no other.
 kill "$shown" 2>/dev/null || true
-./wine-run --no-display taskkill /f /im GlowmarkersPreview.exe >/dev/null 2>&1 || true
 wait "$shown" 2>/dev/null || true
 rm -rf "$build/wineprefix/drive_c/Games"
 echo "$root/docs/preview.png"
