@@ -168,6 +168,10 @@ std::wstring FreshFolderPath(const std::wstring& name) {
 std::wstring FreshFolder(const std::wstring& name) {
   std::wstring folder = FreshFolderPath(name);
   std::error_code ignored;
+  // A read-only file that a failed run left (a refusal test's) would keep the folder.
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored); entry != std::filesystem::recursive_directory_iterator();
+       entry.increment(ignored))
+    SetFileAttributesW(entry->path().c_str(), FILE_ATTRIBUTE_NORMAL);
   std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder);
   return folder;
