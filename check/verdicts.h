@@ -234,7 +234,12 @@ struct FolderJudgement {
   size_t firstProblem = 0;         // of verdicts, when there is a problem: the first thing to do
   std::vector<Verdict> rulesWrong; // where the running game and the folder's rules disagree
   std::wstring loaderLoaded;       // the running game's .asi loader, for the line to send in
+  bool gameWillNotStart = false;   // a problem keeps the game itself from starting
 };
+
+// Whether this problem keeps the game from starting at all (its program, or a DLL it loads as it
+// starts, is missing or cannot load).
+bool KeepsTheGameFromStarting(const Verdict& v);
 
 // Whether the check leaves nothing to do: Glowmarkers draws, or will draw, both kinds of marker,
 // and nothing else is wrong. Every other outcome has a problem first, its first thing to do.

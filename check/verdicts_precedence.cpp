@@ -68,6 +68,7 @@ FolderJudgement JudgeAgainstTheRunningGame(const RunningVerdict& running, const 
     judgement.verdicts.push_back(v);
     if (v.rank != VerdictRank::Problem) return;
     if (judgement.problems++ == 0) judgement.firstProblem = judgement.verdicts.size() - 1;
+    judgement.gameWillNotStart = judgement.gameWillNotStart || KeepsTheGameFromStarting(v);
   };
   // The running game's verdicts first, and its cause as the first problem. A game that runs
   // without Glowmarkers, while nothing in the folder says why, is itself the problem.
@@ -82,6 +83,17 @@ FolderJudgement JudgeAgainstTheRunningGame(const RunningVerdict& running, const 
                       : judgement.problems > 0 ? Outcome::FolderWillNotDraw
                                                : Outcome::FolderWillDraw;
   return judgement;
+}
+
+bool KeepsTheGameFromStarting(const Verdict& v) {
+  if (v.rank != VerdictRank::Problem) return false;
+  switch (v.kind) {
+    case VerdictKind::ExeIsFolder:
+    case VerdictKind::VorbisFileMissing: return true;
+    case VerdictKind::ExeBroken: return RecordIn<VerdictKind::ExeBroken>(v).fault == ExeFault::NoProcessor;
+    case VerdictKind::LoaderFileBroken: return RecordIn<VerdictKind::LoaderFileBroken>(v).gameLoadsItAtStart;
+    default: return false;
+  }
 }
 
 bool NothingToDo(const FolderJudgement& judgement) {

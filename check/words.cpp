@@ -336,7 +336,8 @@ VerdictWords Say(const Verdict& v) {
           v.kind == VerdictKind::CauseOff ? L"set Enabled=1 in " + (cause.line.line > 0 ? Where(cause.line) : f) + L", then restart the game"
           : v.kind == VerdictKind::CauseChanged ? L"restart the game: it reads " + f + L" only as it starts"
           : v.kind == VerdictKind::CauseNotTheBuild
-              ? std::wstring(L"use the 1.0 US executable (gta_sa.exe): in any other build the game draws its own markers")
+              ? std::wstring(L"use the 1.0 US executable (gta_sa.exe): in any other build the game draws its own markers. A Steam, "
+                             L"1.01 or later game needs a downgraded gta_sa.exe, one made into 1.0 US")
               : std::wstring(L"restart the game; if this is said again, another mod takes Glowmarkers' patches back: take out the "
                              L"mods that change markers one at a time");
       std::wstring what = cause.kinds == MarkerKinds::Both ? L" draws nothing: " : std::wstring(L" leaves ") + KindsWords(cause.kinds) + L" to the game: ";
@@ -367,7 +368,8 @@ VerdictWords Say(const Verdict& v) {
     case VerdictKind::ExeIsFolder: return {f, L"is a folder, not the game's program", L"check the folder that holds the game's gta_sa.exe"};
     case VerdictKind::SteamBuild:
       return {f, L"this is the Steam build of GTA San Andreas, which Glowmarkers does not patch: the game draws its own markers",
-              L"use the game with the 1.0 US executable (gta_sa.exe) to see Glowmarkers' markers"};
+              L"use the game with the 1.0 US executable (gta_sa.exe) to see Glowmarkers' markers: a Steam game needs a "
+              L"downgraded gta_sa.exe, one made into 1.0 US"};
     case VerdictKind::RunsAsAdministrator:
       return {f, L"is set to \"Run as administrator\" in its compatibility settings: the game runs elevated, so Windows keeps "
                  L"no VirtualStore copy of its files, and it reads the settings file beside Glowmarkers.asi. Start this check as "
@@ -377,7 +379,8 @@ VerdictWords Say(const Verdict& v) {
       return {f, L"no 1.0 US signature in the file: another build of the game (1.0 EU, 1.01, Steam, ...), or an executable "
                  L"that unpacks its code only when it runs. Glowmarkers patches only 1.0 US, and decides again in memory "
                  L"when the game starts; in any other build the game draws its own markers",
-              L"use the 1.0 US executable, or start the game to see whether Glowmarkers draws"};
+              L"use the 1.0 US executable (a Steam, 1.01 or later game needs a downgraded gta_sa.exe, one made into 1.0 US), "
+              L"or start the game to see whether Glowmarkers draws"};
     case VerdictKind::ExeBroken: {
       const ExeDamage& exe = RecordIn<VerdictKind::ExeBroken>(v);
       if (exe.fault == ExeFault::NoProcessor)
@@ -405,7 +408,8 @@ VerdictWords Say(const Verdict& v) {
                        L"the classic .asi loader keeps when it takes its place, so the loader was removed (an antivirus does this)"
                      : L"missing, and the game does not start without it",
               hooked ? L"install the .asi loader again (or rename vorbisHooked.dll back to vorbisFile.dll)"
-                     : L"restore vorbisFile.dll from the game's files, or install an .asi loader"};
+                     : L"restore vorbisFile.dll from the game's files, or install Silent's ASI Loader (its vorbisFile.dll and "
+                       L"vorbisHooked.dll, from https://cookieplmonster.github.io/mods/gta-sa/#asiloader)"};
     }
     case VerdictKind::LoaderFileBroken: {
       const BrokenModule& broken = RecordIn<VerdictKind::LoaderFileBroken>(v);
@@ -492,7 +496,9 @@ VerdictWords Say(const Verdict& v) {
     case VerdictKind::NoLoaderFound:
       return {f, L"none found in the game folder (no DLL that looks for .asi files under any of the names loaders take: " +
                      List(RecordIn<VerdictKind::NoLoaderFound>(v).names) + L"), so nothing loads Glowmarkers.asi",
-              L"install an .asi loader in the game folder"};
+              L"install an .asi loader in the game folder: the Ultimate ASI Loader (the 32-bit dinput8.dll from "
+              L"https://github.com/ThirteenAG/Ultimate-ASI-Loader/releases) or Silent's ASI Loader (vorbisFile.dll and "
+              L"vorbisHooked.dll from https://cookieplmonster.github.io/mods/gta-sa/#asiloader)"};
 
     // The copies.
     case VerdictKind::LoadedAgainstRules:
@@ -912,7 +918,9 @@ std::vector<std::wstring> ReportLines(const FolderJudgement& judgement) {
                     L"). Then run the check again.");
   switch (judgement.outcome) {
     case Outcome::FolderWillNotDraw:
-      lines.push_back(L"Start the game, then run the check: while the game runs, the check tells what it really loaded.");
+      lines.push_back(judgement.gameWillNotStart
+                          ? L"Once the game starts again, run the check while it runs: it then tells what the game really loaded."
+                          : L"Start the game, then run the check: while the game runs, the check tells what it really loaded.");
       break;
     case Outcome::DrawsBoth:
     case Outcome::DrawsOne:

@@ -1314,7 +1314,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunningCase{"ACopyMappedAndNeverStarted", {{L"vorbisFile.dll", OtherDll()}}, {L"dinput8.dll"}, L"--map scripts",
                     {"The running game has not loaded Glowmarkers",
                      "scripts\\Glowmarkers.asi: mapped into the running game, but never started",
-                     "PROBLEM  .asi loader: none found in the game folder", "Next: install an .asi loader"},
+                     "PROBLEM  .asi loader: none found in the game folder",
+                     "Next: install an .asi loader in the game folder: the Ultimate ASI Loader (the 32-bit dinput8.dll from "
+                     "https://github.com/ThirteenAG/Ultimate-ASI-Loader/releases) or Silent's ASI Loader"},
                     {"The running game has Glowmarkers", "note     .asi loader"}},
         // Wine's own dinput8.dll in the folder loader's place.
         RunningCase{"WinesOwnDinput8InThePlaceOfTheFolders", {}, {}, L"--system dinput8.dll",

@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"GoodFolder", [](FolderFacts*) {}, Outcome::FolderWillDraw, std::nullopt, {}, {}, {}, WillDraw, true},
         OutcomeCase{"NoLoader", [](FolderFacts* f) { f->loaderFiles.clear(); }, Outcome::FolderWillNotDraw, std::nullopt,
                     {K::NoLoaderFound}, {}, {}, StartIt, false},
+        // A folder where the game itself does not start: its last line does not ask for a start.
+        OutcomeCase{"VorbisFileGone", [](FolderFacts* f) { f->vorbisFile = false; }, Outcome::FolderWillNotDraw, std::nullopt,
+                    {K::VorbisFileMissing}, {}, {}, L"Once the game starts again, run the check while it runs", false},
         OutcomeCase{"OtherBuild", [](FolderFacts* f) { f->executable.signature.kind = ExeSignature::NotFound; },
                     Outcome::FolderWillNotDraw, std::nullopt, {K::NoUsSignature}, {}, {}, StartIt, false},
         OutcomeCase{"TwoCopiesOneOff",
