@@ -43,6 +43,7 @@
 #include "preview/preview_scene.h"
 #include "mend/mend_command.h"
 #include "preview/check_window.h"
+#include "preview/reading_copy.h"
 #include "settings_writer/settings_writer.h"
 
 namespace {
@@ -256,6 +257,9 @@ void DrawLiveFrame(LiveFrame* frame) {
 
 void DrawLiveFrameOf(void* frame) { DrawLiveFrame(static_cast<LiveFrame*>(frame)); }
 
+// The live window has been taken over by a fresh one, which removes this one's copy folder.
+bool handedOver = false;
+
 // The live window, which takes the place of after (when given) once it has drawn.
 int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bool behind) {
   LiveFrame frame = {game, GetTickCount(), 0, after, maximized, behind, false, 0, tuning, false, 0};
@@ -272,11 +276,21 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bo
   // Once a fresh preview is started: this one draws on until that one shows, or ends.
   HANDLE successor = nullptr;
   DWORD handedAt = 0;
+  // The preview whose place this one took: its copy folder goes once it has ended.
+  DWORD predecessorId = 0;
+  if (after != nullptr) GetWindowThreadProcessId(after, &predecessorId);
+  HANDLE predecessor = predecessorId != 0 ? OpenProcess(SYNCHRONIZE, FALSE, predecessorId) : nullptr;
   for (;;) {
+    if (predecessor != nullptr && WaitForSingleObject(predecessor, 0) == WAIT_OBJECT_0) {
+      CloseHandle(predecessor);
+      predecessor = nullptr;
+      RemoveReadingCopy(predecessorId);
+    }
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == takenOver && successor != nullptr) {
         CloseHandle(successor);
+        handedOver = true;
         return 0;
       }
       if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) return 0;
@@ -308,33 +322,6 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bo
     DWORD spent = GetTickCount() - frameStart;
     if (spent < 16) Sleep(16 - spent);
   }
-}
-
-// The plug-in reads the settings file beside itself. Where the game reads another one (its
-// VirtualStore copy), the plug-in is loaded from a folder of the preview's own, beside a copy of
-// that file; folders that earlier previews left are cleared first (one still in use stays).
-std::wstring FolderReadingAsTheGame(const std::wstring& folder, const GameSettingsFile& file) {
-  if (file.reads == file.beside) return folder;
-  wchar_t temp[MAX_PATH];
-  DWORD n = GetTempPathW(MAX_PATH, temp);
-  if (n == 0 || n >= MAX_PATH) return folder;
-  std::wstring base = std::wstring(temp) + L"GlowmarkersPreview-";
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((base + L"*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring old = std::wstring(temp) + entry.cFileName;
-      for (const wchar_t* name : {L"\\Glowmarkers.asi", L"\\Glowmarkers.ini"}) DeleteFileW((old + name).c_str());
-      RemoveDirectoryW(old.c_str());
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-  }
-  std::wstring own = base + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(own.c_str(), nullptr);
-  if (!CopyFileW((folder + L"\\Glowmarkers.asi").c_str(), (own + L"\\Glowmarkers.asi").c_str(), FALSE) ||
-      !CopyFileW(file.reads.c_str(), (own + L"\\Glowmarkers.ini").c_str(), FALSE))
-    return folder;
-  return own;
 }
 
 int Preview(const Options& options) {
@@ -488,7 +475,9 @@ int wmain(int argc, wchar_t** argv) {
   bool answers = !dropped && (AsksForHelp(argc, argv) || IsCheckCommand(argc, argv) || IsMendCommand(argc, argv) ||
                               IsUndoCommand(argc, argv) || (argc >= 2 && wcscmp(argv[1], L"--set") == 0));
   if (answers) WantTextShown();
-  if (dropped) {
+  if (IsRemoveReadingCopyCommand(argc, argv)) {
+    status = RunRemoveReadingCopyCommand(argc, argv);
+  } else if (dropped) {
     status = ShowCheckWindow(argv[1], nullptr);
   } else if (AsksForHelp(argc, argv)) {
     PrintLine(UsageText);
@@ -505,6 +494,7 @@ int wmain(int argc, wchar_t** argv) {
     Options options;
     status = ParseOptions(argc, argv, &options);
     if (status == 0) status = Preview(options);
+    if (!handedOver) RemoveReadingCopyOnceEnded();
   }
   return status;
 }

@@ -991,6 +991,34 @@ void ExpectAFreshWindowShowing(LivePreview* live, const wchar_t* shows, const ch
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
 }
 
+// The folders of %TEMP% that previews load the plug-in from, where the game reads another
+// settings file than the one beside it.
+std::vector<std::wstring> ReadingCopies() {
+  std::vector<std::wstring> found;
+  std::wstring temp = EnvironmentValue(L"TEMP");
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(temp, ignored))
+    if (entry.path().filename().wstring().rfind(L"GlowmarkersPreview-", 0) == 0) found.push_back(entry.path().filename().wstring());
+  return found;
+}
+
+std::wstring ReadingCopyOf(DWORD pid) { return L"GlowmarkersPreview-" + std::to_wstring(pid); }
+
+// Waits until the folders are those, and no others: a preview's goes some moments after it ended.
+bool ReadingCopiesBecome(const std::vector<std::wstring>& expected) {
+  for (int i = 0; i < 200; ++i) {
+    if (ReadingCopies() == expected) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+std::string Listed(const std::vector<std::wstring>& names) {
+  std::string all;
+  for (const std::wstring& name : names) all += Utf8(name) + " ";
+  return all;
+}
+
 TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   FRESH_GAME();
   std::wstring game = EnvironmentValue(L"ProgramFiles") + L"\\Glowmarkers preview\\Game";
@@ -1034,9 +1062,15 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   EXPECT_EQ(ReadWholeFile(stored), "[Glowmarkers]\r\nColorR=0\r\nColorG=255\r\nColorB=0\r\n");
   EXPECT_EQ(GetFileAttributesW((stored + L".bak").c_str()), INVALID_FILE_ATTRIBUTES) << "a backup of a file that was not there";
 
-  // With the copy there, the preview draws the copy's colour, and says which file it reads.
+  // With the copy there, the preview draws the copy's colour, and says which file it reads. It
+  // loads the plug-in from a folder of its own beside a copy of that file, which goes once it has
+  // ended; so does one that a crashed preview left.
+  std::wstring left = EnvironmentValue(L"TEMP") + L"\\" + ReadingCopyOf(999999);
+  std::filesystem::create_directories(left);
+  ASSERT_TRUE(WriteWholeFile(left + L"\\Glowmarkers.ini", beside));
   run = Preview(folder, "--out \"" + folder + "\\with.png\" --size 320x180");
   ASSERT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_TRUE(ReadingCopiesBecome({})) << Listed(ReadingCopies());
   EXPECT_NE(run.output.find("the game reads " + Utf8(stored) + ", and so does this preview"), std::string::npos) << run.output;
   Image without = Load(folder + "\\without.png"), with = Load(folder + "\\with.png");
   ASSERT_EQ(with.width, 320);
@@ -1049,8 +1083,17 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   ASSERT_TRUE(WaitUntil(window, [&](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
   EXPECT_NE(TitleOf(window).find(L"colour 0, 255, 0"), std::wstring::npos) << Utf8(TitleOf(window));
   EXPECT_NE(KeysBoxOf(window, live.process.dwProcessId).find(L"Saved in " + stored + L", the file the game reads"), std::wstring::npos);
+  EXPECT_EQ(ReadingCopies(), std::vector<std::wstring>{ReadingCopyOf(live.process.dwProcessId)});
   ASSERT_TRUE(WriteWholeFile(stored, "[Glowmarkers]\r\nColorR=0\r\nColorG=0\r\nColorB=255\r\n"));
-  ExpectAFreshWindowShowing(&live, L"colour 0, 0, 255", "no fresh window after the VirtualStore copy was saved");
+  // The fresh window removes the folder of the one whose place it took.
+  LivePreview fresh;
+  HWND next = FreshWindowAfter(&live, &fresh);
+  ASSERT_NE(next, nullptr) << "no fresh window after the VirtualStore copy was saved";
+  EXPECT_TRUE(WaitUntil(next, [&](HWND w) { return TitleOf(w).find(L"colour 0, 0, 255") != std::wstring::npos; })) << Utf8(TitleOf(next));
+  EXPECT_TRUE(ReadingCopiesBecome({ReadingCopyOf(fresh.process.dwProcessId)})) << Listed(ReadingCopies());
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReadingCopiesBecome({})) << Listed(ReadingCopies());
   clear();
 }
 
