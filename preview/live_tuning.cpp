@@ -7,6 +7,7 @@
 #include "check/console_text.h"
 #include "check/words.h"
 #include "preview/colour_dialog.h"
+#include "preview/live_title.h"
 #include "preview/preview_scene.h"
 #include "plugin/settings.h"
 #include "settings_writer/settings_writer.h"
@@ -118,13 +119,8 @@ std::wstring KeysBoxText(const LiveTuning& tuning) {
 
 }  // namespace
 
-// Short enough for the window's width: the six values, and what to do.
 void ShowTuning(HWND window, const LiveTuning& tuning, const std::wstring& problem) {
-  PluginSettingsRecord v = ValuesTheGameReads(tuning);
-  std::wstring title = L"Glowmarkers preview - ";
-  if (!v.Enabled) title += L"off: the game draws its own markers here - ";
-  title += SettingsValuesText(v) + (problem.empty() ? L" - F1: keys" : L" - NOT SAVED: " + problem);
-  SetWindowTextW(window, title.c_str());
+  SetWindowTextW(window, LiveTitle(LintSettingsFile(tuning.file.reads), tuning.file.ofAGame, problem).c_str());
 }
 
 bool TuneWithKey(HWND window, WPARAM key, LiveTuning* tuning) {

@@ -219,8 +219,8 @@ void DrawLiveFrame(LiveFrame* frame) {
     else
       Say(L"cannot write " + name);
     // A sign in the window itself: F12 is pressed there, where no console shows.
-    SetWindowTextW(frame->game->window, (written ? L"Glowmarkers preview - saved " + name + L" in the folder it was started from"
-                                                 : L"Glowmarkers preview - NOT SAVED: cannot write " + name + L" in the folder it was started from")
+    SetWindowTextW(frame->game->window, (written ? L"Picture saved: " + name + L" in the folder it was started from - Glowmarkers preview"
+                                                 : L"Picture NOT SAVED: cannot write " + name + L" in the folder it was started from")
                                             .c_str());
     frame->pictureSaid = true;
     frame->pictureSaidAt = GetTickCount();

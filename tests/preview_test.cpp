@@ -646,7 +646,7 @@ TEST(Preview, LiveWindowSavesAPictureOnF12) {
   PressF12Until(window, saved);
   EXPECT_TRUE(WaitUntil(window, [](HWND w) {
     std::wstring title = TitleOf(w);
-    return title.find(L"saved GlowmarkersPreview-0") != std::wstring::npos && title.find(L".png in the folder it was started from") != std::wstring::npos;
+    return title.rfind(L"Picture saved: GlowmarkersPreview-0", 0) == 0 && title.find(L".png in the folder it was started from") != std::wstring::npos;
   })) << Utf8(TitleOf(window));
   EXPECT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
   SaveOnePictureAndQuit(window, saved, live.process.hProcess);
@@ -811,8 +811,8 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   HWND window = StartLive(folder, &first);
   ASSERT_NE(window, nullptr) << "no preview window";
   ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
-  // The title holds the six values and F1, short enough for the window's width; the file is in F1's box.
-  EXPECT_EQ(TitleOf(window), L"Glowmarkers preview - Enabled=1, ShowRaceArrow=1, OverrideRedColor=1, colour 139, 92, 246 - F1: keys");
+  // The title holds the state first, the values and F1, and that no game reads the file; the file is in F1's box.
+  EXPECT_EQ(TitleOf(window), L"On - arrow on, red override on, colour 139, 92, 246 - F1: keys - no game reads this file");
   const std::string original = ReadWholeFile(ini);
   ASSERT_FALSE(original.empty());
   // F1 lists the keys, and names the file.
@@ -826,16 +826,14 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   HWND next = PressAndFollow(window, 'A', &first, &second);
   ASSERT_NE(next, nullptr) << "no fresh window after A";
   EXPECT_FALSE(ValuesIn(ini).ShowRaceArrow);
-  EXPECT_NE(TitleOf(next).find(L"ShowRaceArrow=0"), std::wstring::npos) << Utf8(TitleOf(next));
+  EXPECT_NE(TitleOf(next).find(L"arrow off"), std::wstring::npos) << Utf8(TitleOf(next));
   next = PressAndFollow(next, 'R', &second, &third);
   ASSERT_NE(next, nullptr) << "no fresh window after R";
   EXPECT_FALSE(ValuesIn(ini).OverrideRedColor);
   next = PressAndFollow(next, 'E', &third, &fourth);
   ASSERT_NE(next, nullptr) << "no fresh window after E";
   EXPECT_FALSE(ValuesIn(ini).Enabled);
-  EXPECT_NE(TitleOf(next).find(L"Glowmarkers preview - off: the game draws its own markers here - Enabled=0,"),
-            std::wstring::npos)
-      << Utf8(TitleOf(next));
+  EXPECT_EQ(TitleOf(next).rfind(L"Off, Enabled=0 - arrow off, red override off,", 0), 0u) << Utf8(TitleOf(next));
   // Off, it stays open and draws the scene as the game would: its own plain markers, in the
   // records' colours (the yellow one in front among them).
   std::string offPicture = PictureName(folder, 1);
@@ -1048,10 +1046,10 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
     LivePreview live;
     HWND window = StartLive(folder, &live);
     ASSERT_NE(window, nullptr) << "no preview window";
-    ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"OverrideRedColor=1") != std::wstring::npos; }))
+    ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"red override on") != std::wstring::npos; }))
         << Utf8(TitleOf(window));
     PostMessageA(window, WM_KEYDOWN, 'R', 0);
-    ExpectAFreshWindowShowing(&live, L"OverrideRedColor=0", "the change saved in the new VirtualStore copy did not show");
+    ExpectAFreshWindowShowing(&live, L"red override off", "the change saved in the new VirtualStore copy did not show");
     EXPECT_EQ(ReadWholeFile(game + L"\\Glowmarkers.ini"), beside) << "the game folder's file was changed";
     ASSERT_TRUE(DeleteFileW(stored.c_str())) << "the key's change was not saved in the VirtualStore";
   }
