@@ -33,9 +33,13 @@ bool SettingsChangedAndClosed(SettingsWatch* watch) {
   return true;
 }
 
-void FollowNormalPlace(HWND window, POINT* normal) {
-  RECT rect;
-  if (!IsIconic(window) && !IsZoomed(window) && GetWindowRect(window, &rect)) *normal = POINT{rect.left, rect.top};
+void FollowNormalPlace(HWND window, NormalPlace* normal) {
+  RECT rect, client;
+  if (IsIconic(window) || IsZoomed(window) || !GetWindowRect(window, &rect) || !GetClientRect(window, &client)) return;
+  normal->at = POINT{rect.left, rect.top};
+  // As the command line takes a size: from 16 to 8192 pixels each way.
+  if (client.right >= 16 && client.bottom >= 16 && client.right <= 8192 && client.bottom <= 8192)
+    normal->client = SIZE{client.right, client.bottom};
 }
 
 // Maximised now, or minimised from a maximised window (it comes back maximised).
@@ -48,13 +52,13 @@ static bool Maximized(HWND window) {
 
 UINT TakenOverMessage() { return RegisterWindowMessageW(L"GlowmarkersPreview.TakenOver"); }
 
-HANDLE StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup) {
+HANDLE StartFreshPreview(HWND window, const NormalPlace& normal, bool keptBackup) {
   std::wstring program = OwnProgramPath();
   if (program.empty()) return nullptr;
   // The keyboard stays where it is: with the player's editor, when the editor saved the file.
   const bool inFront = GetForegroundWindow() == window;
   wchar_t arguments[180];
-  _snwprintf(arguments, 180, L" --size %ux%u --at %ld,%ld%ls%ls%ls --after %lu", width, height, normal.x, normal.y,
+  _snwprintf(arguments, 180, L" --size %ldx%ld --at %ld,%ld%ls%ls%ls --after %lu", normal.client.cx, normal.client.cy, normal.at.x, normal.at.y,
              Maximized(window) ? L" --maximized" : L"", keptBackup ? L" --kept-backup" : L"", inFront ? L"" : L" --behind",
              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
   arguments[179] = L'\0';

@@ -20,18 +20,25 @@ SettingsWatch WatchSettings(const std::wstring& path);
 // True once the file differs from what the watch last saw and no one has it open any more.
 bool SettingsChangedAndClosed(SettingsWatch* watch);
 
-// Keeps normal at the window's outer top-left corner while it is neither minimised nor
-// maximised: where it stands when the player restores it. (A minimised window stands far out
-// of sight, and Wine reports no normal place of a window maximised from outside.)
-void FollowNormalPlace(HWND window, POINT* normal);
+// Where the window stands when neither minimised nor maximised, and its client size there: where
+// and how large it comes back when the player restores it.
+struct NormalPlace {
+  POINT at;      // the outer top-left corner
+  SIZE client;   // the client area's size
+};
 
-// Starts this program again with its window at normal (maximised if the window is, or comes
-// back so), the client size, and the same standard handles and folder, to take window's place;
-// null when it cannot be started, else the fresh process (for the caller to close).
+// Keeps normal as the window stands while it is neither minimised nor maximised. (A minimised
+// window stands far out of sight, and Wine reports no normal place of a window maximised from
+// outside.)
+void FollowNormalPlace(HWND window, NormalPlace* normal);
+
+// Starts this program again with its window at normal's place and size (maximised if the window
+// is, or comes back so), and the same standard handles and folder, to take window's place; null
+// when it cannot be started, else the fresh process (for the caller to close).
 // keptBackup: this window has kept Glowmarkers.ini.bak already, and the fresh one keeps no other.
 // The fresh window comes to the front only when this one is in front (--behind otherwise): a
 // file saved in an editor leaves the keyboard with the editor.
-HANDLE StartFreshPreview(HWND window, UINT width, UINT height, POINT normal, bool keptBackup);
+HANDLE StartFreshPreview(HWND window, const NormalPlace& normal, bool keptBackup);
 
 // The message a fresh preview posts to the window whose place it has taken, once its own window
 // shows its first frame.

@@ -269,7 +269,7 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bo
   // The file the game reads and, under Program Files, the VirtualStore copy that may appear.
   SettingsWatch watches[2] = {WatchSettings(tuning->file.reads), WatchSettings(tuning->file.writes)};
   DWORD looked = frame.start;
-  POINT normal = {0, 0};
+  NormalPlace normal = {{0, 0}, {static_cast<LONG>(game->width), static_cast<LONG>(game->height)}};
   FollowNormalPlace(game->window, &normal);
   ShowTuning(game->window, *tuning);
   const UINT takenOver = TakenOverMessage();
@@ -313,7 +313,7 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bo
       bool changed = false;
       for (SettingsWatch& watch : watches) changed = SettingsChangedAndClosed(&watch) || changed;
       if (changed) {
-        successor = StartFreshPreview(game->window, game->width, game->height, normal, tuning->backupKept);
+        successor = StartFreshPreview(game->window, normal, tuning->backupKept);
         handedAt = frameStart;
       }
     }

@@ -425,11 +425,15 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
   LivePreview live;
   HWND window = StartLive(folder, &live);
   ASSERT_NE(window, nullptr) << "no preview window";
-  // Somewhere no window opens by default.
-  ASSERT_TRUE(SetWindowPos(window, nullptr, 137, 211, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  // Somewhere no window opens by default, at a size of the player's (the preview opens 320x180).
+  RECT outer, client;
+  ASSERT_TRUE(GetWindowRect(window, &outer) && GetClientRect(window, &client));
+  const int frameWidth = outer.right - outer.left - client.right, frameHeight = outer.bottom - outer.top - client.bottom;
+  ASSERT_TRUE(SetWindowPos(window, nullptr, 137, 211, 400 + frameWidth, 240 + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(WaitUntil(window, [](HWND w) {
-    RECT rect;
-    return GetWindowRect(w, &rect) && rect.left == 137 && rect.top == 211;
+    RECT rect, inside;
+    return GetWindowRect(w, &rect) && rect.left == 137 && rect.top == 211 && GetClientRect(w, &inside) && inside.right == 400 &&
+           inside.bottom == 240;
   }));
   RECT before;
   GetWindowRect(window, &before);
@@ -460,8 +464,9 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
   // Its place once it has drawn.
   PressF12Until(freshWindow, second);
   bool maximized = IsZoomed(freshWindow) != 0, minimized = IsIconic(freshWindow) != 0;
-  RECT after;
+  RECT after, afterClient;
   GetWindowRect(freshWindow, &after);
+  GetClientRect(freshWindow, &afterClient);
   PostMessageA(freshWindow, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
 
@@ -475,11 +480,14 @@ TEST_P(LiveRestart, ShowsTheSettingsJustSavedInThePlayersPlace) {
     EXPECT_EQ(after.top, 211);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(afterClient.right, 400);
+    EXPECT_EQ(afterClient.bottom, 240);
   }
   EXPECT_EQ(ReadWholeFile(first), keptBytes) << "the picture taken before the restart was overwritten";
   Image kept = Load(first), fresher = Load(second);
+  // The fresh window draws at the size the player gave the first: its pictures are that large.
   ASSERT_EQ(kept.width, 320);
-  ASSERT_EQ(fresher.width, 320);
+  ASSERT_EQ(fresher.width, 400);
   EXPECT_GT(GreenPixels(fresher), GreenPixels(kept) + kGreenOfTheRedMarkers)
       << "the new colour shows (first " << GreenPixels(kept) << ")";
 }
