@@ -52,7 +52,7 @@ static bool Maximized(HWND window) {
 
 UINT TakenOverMessage() { return RegisterWindowMessageW(L"GlowmarkersPreview.TakenOver"); }
 
-HANDLE StartFreshPreview(HWND window, const NormalPlace& normal, bool keptBackup) {
+HANDLE StartFreshPreview(HWND window, const NormalPlace& normal, bool keptBackup, const std::wstring& undoSteps) {
   std::wstring program = OwnProgramPath();
   if (program.empty()) return nullptr;
   // The keyboard stays where it is: with the player's editor, when the editor saved the file.
@@ -62,7 +62,7 @@ HANDLE StartFreshPreview(HWND window, const NormalPlace& normal, bool keptBackup
              Maximized(window) ? L" --maximized" : L"", keptBackup ? L" --kept-backup" : L"", inFront ? L"" : L" --behind",
              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
   arguments[179] = L'\0';
-  std::wstring commandLine = L"\"" + program + L"\"" + arguments;
+  std::wstring commandLine = L"\"" + program + L"\"" + arguments + (undoSteps.empty() ? L"" : L" --undo-steps " + undoSteps);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

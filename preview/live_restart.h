@@ -38,7 +38,8 @@ void FollowNormalPlace(HWND window, NormalPlace* normal);
 // keptBackup: this window has kept Glowmarkers.ini.bak already, and the fresh one keeps no other.
 // The fresh window comes to the front only when this one is in front (--behind otherwise): a
 // file saved in an editor leaves the keyboard with the editor.
-HANDLE StartFreshPreview(HWND window, const NormalPlace& normal, bool keptBackup);
+// undoSteps: what Ctrl+Z takes back, carried on (the steps' text, without blanks).
+HANDLE StartFreshPreview(HWND window, const NormalPlace& normal, bool keptBackup, const std::wstring& undoSteps);
 
 // The message a fresh preview posts to the window whose place it has taken, once its own window
 // shows its first frame.

@@ -62,6 +62,7 @@ struct Options {
   bool keptBackup = false;  // --kept-backup: an earlier run of this window kept Glowmarkers.ini.bak
   HWND after = nullptr;     // --after: the window whose place this one takes, once it has drawn
   bool behind = false;      // --behind: that window was not in front, and this one does not come there
+  std::vector<std::vector<SettingChange>> undo;  // --undo-steps: what Ctrl+Z takes back in that window
 };
 
 void Say(const std::wstring& line) { PrintLine(L"GlowmarkersPreview: " + line, true); }
@@ -118,6 +119,9 @@ int ParseOptions(int argc, wchar_t** argv, Options* options) {
       options->place.maximized = true;
     } else if (arg == L"--kept-backup") {
       options->keptBackup = true;
+    } else if (arg == L"--undo-steps" && value != nullptr) {
+      if (!ReadUndoSteps(value, &options->undo)) return Refuse(L"bad --undo-steps '" + std::wstring(value) + L"'");
+      ++i;
     } else if (arg == L"--behind") {
       options->behind = true;
     } else if (arg == L"--after" && value != nullptr) {
@@ -313,7 +317,7 @@ int RunLive(GameDevice* game, LiveTuning* tuning, HWND after, bool maximized, bo
       bool changed = false;
       for (SettingsWatch& watch : watches) changed = SettingsChangedAndClosed(&watch) || changed;
       if (changed) {
-        successor = StartFreshPreview(game->window, normal, tuning->backupKept);
+        successor = StartFreshPreview(game->window, normal, tuning->backupKept, UndoStepsText(tuning->undo));
         handedAt = frameStart;
       }
     }
@@ -329,7 +333,7 @@ int Preview(const Options& options) {
   std::wstring plugin = folder + L"\\Glowmarkers.asi";
   if (GetFileAttributesW(plugin.c_str()) == INVALID_FILE_ATTRIBUTES)
     return Fail(options, 2, L"Glowmarkers.asi is missing: put it beside GlowmarkersPreview.exe (" + folder + L")");
-  LiveTuning tuning = {SettingsFileOfTheGame(folder), options.keptBackup};
+  LiveTuning tuning = {SettingsFileOfTheGame(folder), options.keptBackup, nullptr, nullptr, options.undo};
   if (tuning.file.reads != tuning.file.beside) PrintLine(L"the game reads " + tuning.file.reads + L", and so does this preview");
 
   PrepareGame();

@@ -773,6 +773,91 @@ TEST_P(AloneLiveRestartKeyboard, StaysWhereItWas) {
 INSTANTIATE_TEST_SUITE_P(Front, AloneLiveRestartKeyboard, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& editor) { return std::string(editor.param ? "EditorInFront" : "LiveWindowInFront"); });
 
+// Ctrl+Z as the player presses it, in the window brought to the front: the preview reads the Ctrl
+// key's state, which only real input sets.
+void PressCtrlZ(HWND window) {
+  PumpUntil([&] {
+    if (GetForegroundWindow() != window) SetForegroundWindow(window);
+    return GetForegroundWindow() == window;
+  });
+  INPUT keys[4] = {};
+  const WORD codes[4] = {VK_CONTROL, 'Z', 'Z', VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = codes[i];
+    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, keys, sizeof(INPUT));
+}
+
+// Answers the message box of a process; the text it said.
+std::wstring Answer(DWORD processId, int button) {
+  MessageBoxFound box = MessageBoxOf(processId);
+  for (int i = 0; i < 600 && WindowOf(processId, "#32770") != nullptr; ++i) {
+    if (i % 20 == 0) PostMessageW(WindowOf(processId, "#32770"), WM_COMMAND, static_cast<WPARAM>(button), 0);
+    Sleep(50);
+  }
+  return box.text;
+}
+
+// Ctrl+Z takes back the window's changes one by one, the last first, across the restarts they
+// make; D puts the defaults back after a yes, and Ctrl+Z takes that back too. Every change goes
+// through the writer: the file is the player's own again, line for line, and the backup stays
+// the file as it was before the first change. Ctrl+Z is real input, to the window in front.
+TEST(AloneLiveUndo, TakesBackChangesAndTheDefaults) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  std::string ini = folder + "\\Glowmarkers.ini";
+  const std::string own = "; mine\r\n[Glowmarkers]\r\nEnabled=1\r\nShowRaceArrow=1\r\nOverrideRedColor=1\r\n"
+                          "ColorR=10   ; dark\r\nColorG=20\r\nColorB=30\r\n";
+  ASSERT_TRUE(WriteWholeFile(ini, own));
+  LivePreview first, second, third, fourth, fifth, sixth, seventh;
+  HWND window = StartLive(folder, &first);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
+  EXPECT_NE(KeysBoxOf(window, first.process.dwProcessId).find(L"Ctrl+Z\ttakes back the last change"), std::wstring::npos);
+  HWND next = PressAndFollow(window, 'A', &first, &second);
+  ASSERT_NE(next, nullptr) << "no fresh window after A";
+  next = PressAndFollow(next, 'R', &second, &third);
+  ASSERT_NE(next, nullptr) << "no fresh window after R";
+  EXPECT_FALSE(ValuesIn(ini).ShowRaceArrow);
+  EXPECT_FALSE(ValuesIn(ini).OverrideRedColor);
+
+  // The last change first.
+  PressCtrlZ(next);
+  next = FreshWindowAfter(&third, &fourth);
+  ASSERT_NE(next, nullptr) << "no fresh window after Ctrl+Z";
+  EXPECT_TRUE(ValuesIn(ini).OverrideRedColor);
+  EXPECT_FALSE(ValuesIn(ini).ShowRaceArrow);
+  ASSERT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
+  PressCtrlZ(next);
+  next = FreshWindowAfter(&fourth, &fifth);
+  ASSERT_NE(next, nullptr) << "no fresh window after the second Ctrl+Z";
+  EXPECT_EQ(ReadWholeFile(ini), own) << "the file is not the player's own again";
+
+  // D asks first: No changes nothing.
+  ASSERT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
+  PostMessageA(next, WM_KEYDOWN, 'D', 0);
+  EXPECT_NE(Answer(fifth.process.dwProcessId, IDNO).find(L"Put the default settings back?"), std::wstring::npos);
+  PostMessageA(next, WM_KEYDOWN, 'D', 0);
+  Answer(fifth.process.dwProcessId, IDYES);
+  next = FreshWindowAfter(&fifth, &sixth);
+  ASSERT_NE(next, nullptr) << "no fresh window after D";
+  PluginSettingsRecord defaults = ValuesIn(ini);
+  EXPECT_EQ(defaults.ColorR, 139);
+  EXPECT_EQ(defaults.ColorG, 92);
+  EXPECT_EQ(defaults.ColorB, 246);
+  EXPECT_NE(ReadWholeFile(ini).find("; mine"), std::string::npos) << "the defaults were written over the player's other lines";
+  ASSERT_TRUE(WaitUntil(next, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
+  PressCtrlZ(next);
+  next = FreshWindowAfter(&sixth, &seventh);
+  ASSERT_NE(next, nullptr) << "no fresh window after Ctrl+Z of the defaults";
+  EXPECT_EQ(ReadWholeFile(ini), own) << "the defaults were not taken back";
+  EXPECT_EQ(ReadWholeFile(ini + ".bak"), own) << "the backup is not the file before the first change";
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(seventh.process.hProcess, 30000), WAIT_OBJECT_0);
+}
+
 // K opens the check's window for the folder the preview stands in, as a program of its own, and
 // the live window draws on; F1's box lists K.
 TEST(Preview, LiveWindowChecksThisGameOnK) {
