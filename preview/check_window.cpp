@@ -1,4 +1,5 @@
 #include "preview/check_window.h"
+#include "preview/own_icon.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -78,6 +79,7 @@ HRESULT CALLBACK Callback(HWND window, UINT notification, WPARAM wParam, LPARAM 
     CopyToClipboard(window, shown.report);
     return S_FALSE;  // the window stays
   }
+  if (notification == TDN_CREATED) ShowOwnIcon(window);
   if (notification == TDN_CREATED)
     for (size_t i = 0; i < shown.needsAdministrator.size(); ++i)
       if (shown.needsAdministrator[i] && !shown.gameRuns)

@@ -44,6 +44,7 @@
 #include "mend/mend_command.h"
 #include "preview/check_window.h"
 #include "preview/reading_copy.h"
+#include "preview/own_icon.h"
 #include "settings_writer/settings_writer.h"
 
 namespace {
@@ -342,7 +343,10 @@ int Preview(const Options& options) {
   if (!CreateGameDevice(&game, options.width, options.height, options.out.empty() && options.after == nullptr, false,
                         options.placed ? &options.place : nullptr))
     return Fail(options, 4, L"no Direct3D 9 device could be created");
-  if (options.out.empty()) liveWindow = game.window;
+  if (options.out.empty()) {
+    liveWindow = game.window;
+    ShowOwnIcon(game.window);
+  }
   *GameDevicePointer() = game.device;
   SetPreviewCamera(&game);
 

@@ -126,6 +126,29 @@ TEST(PreviewImage, IsAWindowProgram) {
   EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
+// Explorer shows the preview with its own icon: the first icon group, at each size it asks for
+// up to 64 pixels.
+TEST(PreviewImage, CarriesItsIcon) {
+  std::wstring path = OwnFolder() + L"\\GlowmarkersPreview.exe";
+  HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(image, nullptr) << GetLastError();
+  HRSRC group = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr) << "no icon group";
+  for (int size : {16, 32, 48}) {
+    HICON icon = static_cast<HICON>(LoadImageW(image, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour = {};
+    ASSERT_NE(GetObjectW(info.hbmColor, sizeof colour, &colour), 0);
+    EXPECT_EQ(colour.bmWidth, size) << "the icon is drawn at this size, not stretched from another";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+  FreeLibrary(image);
+}
+
 // What Windows shows on a file's Details tab, read back with the version API.
 std::wstring VersionString(const std::vector<uint8_t>& info, const wchar_t* name) {
   void* value = nullptr;
