@@ -186,9 +186,12 @@ std::wstring NextPictureName(int* last) {
   }
 }
 
+// How far a window that takes another's place has come to show itself.
+enum class ShowStage { Hidden, Beneath, Shown };
+
 // One frame of the live window: drawn, saved as a picture when F12 asked for one, and shown. A
-// window that takes another's place (after) is hidden until its first frame is drawn: it shows
-// itself, in front, with that frame, and then tells the other, which closes.
+// window that takes another's place (after) shows itself beneath the other, and on top once it has
+// presented frames there; then it tells the other, which closes.
 struct LiveFrame {
   GameDevice* game;
   DWORD start;
@@ -201,6 +204,8 @@ struct LiveFrame {
   LiveTuning* tuning = nullptr;
   bool pictureSaid = false;  // the title names the picture just saved, for a few seconds
   DWORD pictureSaidAt = 0;
+  ShowStage stage = ShowStage::Hidden;  // of a window that takes another's place
+  int presentedBeneath = 0;
 };
 
 // F12, in whatever loop the window's messages are taken (its own, or a dialog's).
@@ -234,18 +239,39 @@ void DrawLiveFrame(LiveFrame* frame) {
     frame->pictureSaid = false;
     if (frame->tuning != nullptr) ShowTuning(frame->game->window, *frame->tuning);
   }
-  bool showing = frame->after != nullptr && !IsWindowVisible(frame->game->window);
-  if (showing && frame->behind) {
-    // Maximising activates a window: the one in front gets the keyboard back at once.
-    HWND front = GetForegroundWindow();
-    ShowWindow(frame->game->window, frame->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
-    if (frame->maximized && front != nullptr && front != frame->game->window) SetForegroundWindow(front);
-  } else if (showing) {
-    ShowWindow(frame->game->window, frame->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    SetForegroundWindow(frame->game->window);
+  // A window that takes another's place shows in two steps. First beneath the other one, where
+  // it presents frames unseen (a window shown before it has presented shows black, for a frame
+  // or, while a window manager maps it, longer); then, with frames behind it, on top, presenting
+  // at once, and only then is the other told to close.
+  HWND window = frame->game->window;
+  bool raising = false;
+  if (frame->after != nullptr && frame->stage == ShowStage::Hidden) {
+    HWND beneath = IsWindow(frame->after) ? frame->after : HWND_TOP;
+    if (frame->maximized) {
+      // Maximised as it is shown: a window maximised once shown is not dependably so under Wine
+      // without a window manager. Showing it so activates it: beneath the other at once, and the
+      // keyboard back to the window in front.
+      HWND front = GetForegroundWindow();
+      ShowWindow(window, SW_SHOWMAXIMIZED);
+      SetWindowPos(window, beneath, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (front != nullptr && front != window) SetForegroundWindow(front);
+    } else {
+      SetWindowPos(window, beneath, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    frame->stage = ShowStage::Beneath;
+    frame->shownAt = GetTickCount();
+    frame->presentedBeneath = 0;
+  } else if (frame->stage == ShowStage::Beneath && frame->presentedBeneath >= 3 && GetTickCount() - frame->shownAt >= 60) {
+    raising = true;
+    // Just above the other window: above the window in front only when the other was there.
+    HWND above = IsWindow(frame->after) ? GetWindow(frame->after, GW_HWNDPREV) : nullptr;
+    SetWindowPos(window, above != nullptr && above != window ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!frame->behind) SetForegroundWindow(window);
   }
   frame->game->device->Present(nullptr, nullptr, nullptr, nullptr);
-  if (showing) {
+  if (frame->stage == ShowStage::Beneath && !raising) ++frame->presentedBeneath;
+  if (raising) {
+    frame->stage = ShowStage::Shown;
     PostMessageW(frame->after, TakenOverMessage(), 0, 0);
     frame->reclaiming = !frame->behind;
     frame->shownAt = GetTickCount();
