@@ -45,6 +45,7 @@
 #include "preview/check_window.h"
 #include "preview/reading_copy.h"
 #include "preview/own_icon.h"
+#include "preview/window_size.h"
 #include "settings_writer/settings_writer.h"
 
 namespace {
@@ -55,6 +56,7 @@ const double SweepSeconds = 1.0 / 0.52;
 struct Options {
   unsigned width = 960;
   unsigned height = 540;
+  bool sized = false;  // --size given: that many pixels, whatever the screen's scale
   std::wstring out;
   double time = 1.0;
   int frames = 0;
@@ -110,6 +112,7 @@ int ParseOptions(int argc, wchar_t** argv, Options* options) {
     if (arg == L"--size" && value != nullptr) {
       if (!ParseSize(value, &options->width, &options->height))
         return Refuse(L"bad --size '" + std::wstring(value) + L"': expected WIDTHxHEIGHT, each from 16 to 8192");
+      options->sized = true;
       ++i;
     } else if (arg == L"--at" && value != nullptr) {
       if (swscanf(value, L"%d,%d", &options->place.x, &options->place.y) != 2)
@@ -214,6 +217,10 @@ WNDPROC gameWindowProc = nullptr;
 
 LRESULT CALLBACK LiveWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN && wParam == VK_F12) pictureAsked = true;
+  if (message == WM_DPICHANGED) {
+    FollowDpiChange(window, lParam);
+    return 0;
+  }
   return CallWindowProcA(gameWindowProc, window, message, wParam, lParam);
 }
 
@@ -365,8 +372,17 @@ int Preview(const Options& options) {
 
   PrepareGame();
   GameDevice game;
+  // The live window at the screen's scale: the colour dialog and the keys' box grow with it, and
+  // leave the markers in view.
+  Options scaled = options;
+  if (options.out.empty() && !options.sized) {
+    POINT at = {options.place.x, options.place.y};
+    SIZE size = DefaultWindowSize(MonitorDpi(options.placed ? &at : nullptr), options.placed ? &at : nullptr);
+    scaled.width = static_cast<unsigned>(size.cx);
+    scaled.height = static_cast<unsigned>(size.cy);
+  }
   // A window that takes another's place shows once it has drawn.
-  if (!CreateGameDevice(&game, options.width, options.height, options.out.empty() && options.after == nullptr, false,
+  if (!CreateGameDevice(&game, scaled.width, scaled.height, options.out.empty() && options.after == nullptr, false,
                         options.placed ? &options.place : nullptr))
     return Fail(options, 4, L"no Direct3D 9 device could be created");
   if (options.out.empty()) {

@@ -858,6 +858,63 @@ TEST(AloneLiveUndo, TakesBackChangesAndTheDefaults) {
   EXPECT_EQ(WaitForSingleObject(seventh.process.hProcess, 30000), WAIT_OBJECT_0);
 }
 
+// The screen's scale for the programs started from now on (Wine reads it as each starts); the one
+// before comes back at the end of the scope.
+class ScreenScale {
+ public:
+  explicit ScreenScale(DWORD dpi) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+    DWORD size = sizeof before_;
+    had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&before_), &size) == ERROR_SUCCESS;
+    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+  }
+  ~ScreenScale() {
+    if (had_)
+      RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before_), sizeof before_);
+    else
+      RegDeleteValueW(key_, L"LogPixels");
+    RegCloseKey(key_);
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  DWORD before_ = 0;
+  bool had_ = false;
+};
+
+struct Scale {
+  DWORD dpi;
+  LONG width, height;  // the live window's client size: the default 960x540 scaled, within the screen
+};
+
+void PrintTo(const Scale& s, std::ostream* out) { *out << s.dpi << " dpi"; }
+
+class AloneLiveWindowScale : public testing::TestWithParam<Scale> {};
+
+// The live window grows with the screen's scale, so that the colour dialog and the keys' box,
+// which Windows scales, leave the markers in view; on the build's 1280x1024 screen it stays within
+// nine tenths of it. The scale is the desktop's: no other test runs beside these.
+TEST_P(AloneLiveWindowScale, GrowsWithTheScreen) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  ScreenScale scale(GetParam().dpi);
+  LivePreview live;
+  ASSERT_TRUE(StartQuietly(L"\"" + Widen(folder) + L"\\GlowmarkersPreview.exe\"", Widen(folder), &live.process));
+  HWND window = WaitForWindow(live.process.dwProcessId);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
+  RECT client;
+  ASSERT_TRUE(GetClientRect(window, &client));
+  EXPECT_EQ(client.right, GetParam().width);
+  EXPECT_EQ(client.bottom, GetParam().height);
+  PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, AloneLiveWindowScale,
+                         testing::Values(Scale{96, 960, 540}, Scale{110, 1100, 619}, Scale{192, 1152, 648}),
+                         [](const testing::TestParamInfo<Scale>& s) { return "At" + std::to_string(s.param.dpi) + "Dpi"; });
+
 // K opens the check's window for the folder the preview stands in, as a program of its own, and
 // the live window draws on; F1's box lists K.
 TEST(Preview, LiveWindowChecksThisGameOnK) {
