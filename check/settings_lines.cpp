@@ -32,6 +32,20 @@ bool IsUtf16(Encoding encoding) {
   return encoding == Encoding::Utf16Mark || encoding == Encoding::Utf16NoMark || encoding == Encoding::Utf16BigEndian;
 }
 
+// Whether [Glowmarkers] stands in the bytes as little-endian UTF-16, at an even place, in any case.
+static bool HasUtf16Heading(const std::string& bytes) {
+  const char heading[] = "[glowmarkers]";
+  const size_t n = sizeof heading - 1;
+  for (size_t at = 0; at + 2 * n <= bytes.size(); at += 2) {
+    size_t i = 0;
+    while (i < n && bytes[at + 2 * i + 1] == '\0' &&
+           (bytes[at + 2 * i] == heading[i] || (heading[i] >= 'a' && heading[i] <= 'z' && bytes[at + 2 * i] == heading[i] - 32)))
+      ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
 Encoding EncodingOf(const std::string& bytes) {
   auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) return Encoding::Utf16Mark;
@@ -43,6 +57,9 @@ Encoding EncodingOf(const std::string& bytes) {
     odd += at(2 * i + 1) == 0;
   }
   if (pairs >= 2 && odd * 2 > pairs && even == 0) return Encoding::Utf16NoMark;
+  // Mostly text in other scripts (Cyrillic, Chinese) has few zero bytes; its heading, in ASCII,
+  // has them in every second place.
+  if (pairs >= 13 && HasUtf16Heading(bytes)) return Encoding::Utf16NoMark;
   if (pairs >= 2 && even * 2 > pairs && odd == 0) return Encoding::Utf16BigEndian;
   return Encoding::Ansi;
 }

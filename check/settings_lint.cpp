@@ -45,7 +45,8 @@ size_t EditDistance(const std::wstring& a, const std::wstring& b) {
   return row[b.size()];
 }
 
-// The known key nearest to name (case-insensitive, at most two edits away), or null.
+}  // namespace
+
 const wchar_t* LikelySetting(const std::wstring& name) {
   if (name.size() > 40) return nullptr;
   const wchar_t* best = nullptr;
@@ -59,6 +60,8 @@ const wchar_t* LikelySetting(const std::wstring& name) {
   }
   return best;
 }
+
+namespace {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 

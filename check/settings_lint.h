@@ -57,6 +57,9 @@ SettingsLint LintSettingsFile(const std::wstring& path);
 // A file in an encoding that Windows' profile reader does not read (UTF-16 without its mark, or
 // big-endian); false for any other file. onWine: Wine reads a big-endian file with its mark.
 bool UnreadEncodingFinding(const std::string& bytes, SettingsFinding* finding, bool onWine = false);
+// The known key nearest to name (case-insensitive, at most two edits away: ColourR, Color_R), or null.
+const wchar_t* LikelySetting(const std::wstring& name);
+
 // The check runs on Wine, whose settings reader takes some files that Windows' does not.
 bool RunsOnWine();
 // Of a file looked at, this many bytes.

@@ -31,6 +31,7 @@
 
 #include "check/console_text.h"
 #include "check/folder_check.h"
+#include "check/settings_lint.h"
 #include "check/words.h"
 #include "standin/game_image.h"
 #include "standin/game_device.h"
@@ -42,6 +43,7 @@
 #include "preview/png_file.h"
 #include "preview/preview_scene.h"
 #include "mend/mend_command.h"
+#include "mend/mend_making.h"
 #include "preview/check_window.h"
 #include "preview/reading_copy.h"
 #include "preview/own_icon.h"
@@ -417,6 +419,13 @@ int Preview(const Options& options) {
   return 0;
 }
 
+// The setting a word names, as typed or misspelt (ColorG, colorg, ColourG), or null.
+const wchar_t* SettingNamed(const std::wstring& word) {
+  for (const SettingKey& key : SettingKeys)
+    if (_wcsicmp(word.c_str(), key.name) == 0) return key.name;
+  return LikelySetting(word);
+}
+
 }  // namespace
 
 // --set KEY=VALUE [KEY=VALUE ...] [FOLDER]: the window's changes from the command line, into the
@@ -438,10 +447,20 @@ int SetCommand(int argc, wchar_t** argv) {
       for (int k = i; k < argc && (joined.find(L'=') == std::wstring::npos || joined.back() == L'='); ++k) joined += argv[k];
       return Refuse(L"write each setting with no blanks, as " + joined + L": nothing was changed");
     }
-    if (arg.find(L'=') == std::wstring::npos && i == argc - 1 && !changes.empty()) {
-      // Made whole, as the check takes it: "." in scripts\ has the game folder above it.
-      folder = WholeFolderPath(arg);
-      continue;
+    if (i == argc - 1 && !changes.empty()) {
+      // The last word names the folder: one that stands there, whatever its name holds
+      // ("GTA SA=modded"), or one without '=' that names no setting. Made whole, as the check
+      // takes it: "." in scripts\ has the game folder above it.
+      std::wstring whole = WholeFolderPath(arg);
+      DWORD attributes = GetFileAttributesW(whole.c_str());
+      bool standsThere = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (!standsThere && arg.find(L'=') == std::wstring::npos && SettingNamed(arg) != nullptr)
+        return Refuse(std::wstring(SettingNamed(arg)) + L" is given no value: write it as " + SettingNamed(arg) +
+                      L"=VALUE, with no blanks: nothing was changed");
+      if (standsThere || arg.find(L'=') == std::wstring::npos) {
+        folder = whole;
+        continue;
+      }
     }
     SettingChange change;
     std::wstring why;
@@ -481,8 +500,13 @@ int SetCommand(int argc, wchar_t** argv) {
   for (const Ends& e : ends)
     said += (said.empty() ? L"" : L", ") + e.key + L"=" + std::to_wstring(e.value) +
             (e.given > 1 ? L" (given " + std::to_wstring(e.given) + L" times: the last one counts)" : L"");
+  // The plug-in reads its settings once, as the game starts.
+  std::wstring game = folder.substr(0, folder.rfind(L'\\'));
+  bool runs = file.ofAGame && (GameRunsIn(folder) || GameRunsIn(game));
   if (file.ofAGame)
-    PrintLine(L"saved " + said + L" in " + file.writes + L", the file the game reads");
+    PrintLine(L"saved " + said + L" in " + file.writes + L", the file the game reads" +
+              (runs ? L". The game runs: it shows the change once restarted, as Glowmarkers reads its settings when the game starts"
+                    : L""));
   else
     PrintLine(L"saved " + said + L" in " + file.writes + L", but no game reads this file: there is no gta_sa.exe in " +
               folder + L" or the folder above. Copy GlowmarkersPreview.exe beside Glowmarkers.asi in the game's scripts "

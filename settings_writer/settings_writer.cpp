@@ -122,7 +122,9 @@ bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::ws
   if (equals == std::wstring::npos || key == nullptr) {
     std::wstring names;
     for (const SettingKey& k : SettingKeys) names += (names.empty() ? L"" : L", ") + std::wstring(k.name);
-    *why = L"'" + text + L"' is no setting: write KEY=VALUE, with KEY one of " + names;
+    const wchar_t* meant = equals == std::wstring::npos ? nullptr : LikelySetting(Trim(text.substr(0, equals)));
+    *why = L"'" + text + L"' is no setting" + (meant != nullptr ? L" (did you mean " + std::wstring(meant) + L"?)" : L"") +
+           L": write KEY=VALUE, with KEY one of " + names;
     return false;
   }
   std::wstring value = Trim(text.substr(equals + 1));
@@ -164,6 +166,19 @@ Edit ValueEdit(const Units& u, const Span& span, const std::vector<unsigned>& va
   return {from, to, value};
 }
 
+// Of a key given twice, the last value; in the order the keys were first given.
+std::vector<SettingChange> EndsOf(const std::vector<SettingChange>& changes) {
+  std::vector<SettingChange> ends;
+  for (const SettingChange& change : changes) {
+    auto same = std::find_if(ends.begin(), ends.end(), [&](const SettingChange& e) { return Lower(e.key) == Lower(change.key); });
+    if (same == ends.end())
+      ends.push_back(change);
+    else
+      same->value = change.value;
+  }
+  return ends;
+}
+
 // A heading is read to its first ']' by one profile reader and to its last by another:
 // "[Glowmarkers] ; see [notes]" is [Glowmarkers] to one and no section of ours to the other.
 bool ReadTwoWays(const Line& line) {
@@ -195,15 +210,7 @@ bool ChangeSettingBytes(const std::string& original, const std::vector<SettingCh
              L"write the heading alone on its line, [Glowmarkers], then change it; nothing was changed";
       return false;
     }
-  // Of a key given twice, the last value; in the order the keys were first given.
-  std::vector<SettingChange> ends;
-  for (const SettingChange& change : changes) {
-    auto same = std::find_if(ends.begin(), ends.end(), [&](const SettingChange& e) { return Lower(e.key) == Lower(change.key); });
-    if (same == ends.end())
-      ends.push_back(change);
-    else
-      same->value = change.value;
-  }
+  const std::vector<SettingChange> ends = EndsOf(changes);
   size_t lastOfSection = spans.size();
   for (size_t i = 0; i < lines.size() && i < spans.size(); ++i)
     if (lines[i].sectionIndex == 1 && lines[i].kind != LineKind::Blank && lines[i].kind != LineKind::Comment) lastOfSection = i;
@@ -302,8 +309,12 @@ namespace {
 
 // Writes a change of the settings file at path, the file's bytes given to change: the rest as
 // WriteSettingChanges says.
+// What the plug-in's reader makes of the changed file, written whole beside the old one: empty
+// when it reads what was meant, else why not.
+typedef std::function<std::wstring(const std::wstring& written)> ReadBack;
+
 bool WriteChangedSettings(const std::wstring& path, const std::function<bool(const std::string&, std::string*, std::wstring*)>& change,
-                          bool keepBackup, std::wstring* why) {
+                          const ReadBack& readBack, bool keepBackup, std::wstring* why) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -355,6 +366,13 @@ bool WriteChangedSettings(const std::wstring& path, const std::function<bool(con
                written == changed.size() && FlushFileBuffers(file);
   DWORD error = GetLastError();
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  // A change that the plug-in would not read as meant is not made at all.
+  std::wstring misread = whole && readBack ? readBack(temp) : L"";
+  if (!misread.empty()) {
+    DeleteFileW(temp);
+    *why = path + L": " + misread + L"; nothing was changed";
+    return false;
+  }
   // The backup is the player's own file from before the first change ever: one already there is
   // kept as it is, and the change is saved all the same.
   if (whole && exists && keepBackup && !CopyFileW(path.c_str(), (path + L".bak").c_str(), TRUE) &&
@@ -376,7 +394,7 @@ bool WriteChangedSettings(const std::wstring& path, const std::function<bool(con
 
 // The same into the file the game reads, as WriteGameSettings says.
 bool WriteChangedGameSettings(const GameSettingsFile& file, const std::function<bool(const std::string&, std::string*, std::wstring*)>& change,
-                              bool keepBackup, std::wstring* why) {
+                              const ReadBack& readBack, bool keepBackup, std::wstring* why) {
   if (file.writes != file.beside && GetFileAttributesW(file.writes.c_str()) == INVALID_FILE_ATTRIBUTES) {
     // Each folder of the VirtualStore path, as Windows makes them.
     for (size_t slash = file.writes.find(L'\\', 3); slash != std::wstring::npos; slash = file.writes.find(L'\\', slash + 1))
@@ -388,11 +406,36 @@ bool WriteChangedGameSettings(const GameSettingsFile& file, const std::function<
       return false;
     }
     // What the change would be made to: nothing to keep a backup of, and nothing to leave behind.
-    if (WriteChangedSettings(file.writes, change, false, why)) return true;
+    if (WriteChangedSettings(file.writes, change, readBack, false, why)) return true;
     DeleteFileW(file.writes.c_str());
     return false;
   }
-  return WriteChangedSettings(file.writes, change, keepBackup, why);
+  return WriteChangedSettings(file.writes, change, readBack, keepBackup, why);
+}
+
+// Of the changed file: every changed key as the plug-in reads it is the value written, and no
+// heading is read otherwise by Windows than it looks (a mark before it, no closing ']').
+std::wstring ReadAsMeant(const std::wstring& written, const std::vector<SettingChange>& changes) {
+  SettingsLint lint = LintSettingsFile(written);
+  for (const SettingsFinding& f : lint.findings)
+    if (f.kind == SettingsFindingKind::Mark || (f.kind == SettingsFindingKind::Heading && f.form == SettingsForm::Unclosed)) {
+      VerdictWords words = SettingsFindingWords(f);
+      return (f.line > 0 ? L"line " + std::to_wstring(f.line) + L": " : L"") + words.what + L". Glowmarkers would not read the change: " +
+             words.todo + L", then change it";
+    }
+  for (const SettingChange& change : EndsOf(changes)) {
+    int32_t read = ReadSettingValue(written.c_str(), change.key.c_str(), INT32_MIN + 1);
+    if (read == change.value) continue;
+    std::wstring line;
+    for (const SettingsFinding& f : lint.findings)
+      if (f.key >= 0 && f.key < SettingKeyCount && Lower(SettingKeys[f.key].name) == Lower(change.key) && f.line > 0 && line.empty())
+        line = L" (line " + std::to_wstring(f.line) + L", " + QuoteLine(f.text) + L")";
+    return L"Glowmarkers would read " + change.key + L" as " +
+           (read == INT32_MIN + 1 ? std::wstring(L"not given") : std::to_wstring(read)) + L", not " + std::to_wstring(change.value) +
+           L", from its line as it is written" + line + L": write that line as " + change.key + L"=" + std::to_wstring(change.value) +
+           L", then change it";
+  }
+  return L"";
 }
 
 }  // namespace
@@ -401,18 +444,18 @@ bool WriteSettingChanges(const std::wstring& path, const std::vector<SettingChan
                          std::wstring* why) {
   return WriteChangedSettings(
       path, [&](const std::string& bytes, std::string* changed, std::wstring* refused) { return ChangeSettingBytes(bytes, changes, changed, refused); },
-      keepBackup, why);
+      [&](const std::wstring& written) { return ReadAsMeant(written, changes); }, keepBackup, why);
 }
 
 bool WriteGameSettings(const GameSettingsFile& file, const std::vector<SettingChange>& changes, bool keepBackup,
                        std::wstring* why) {
   return WriteChangedGameSettings(
       file, [&](const std::string& bytes, std::string* changed, std::wstring* refused) { return ChangeSettingBytes(bytes, changes, changed, refused); },
-      keepBackup, why);
+      [&](const std::wstring& written) { return ReadAsMeant(written, changes); }, keepBackup, why);
 }
 
 bool RenameGameSettingKey(const GameSettingsFile& file, int line, const std::wstring& key, bool keepBackup, std::wstring* why) {
   return WriteChangedGameSettings(
       file, [&](const std::string& bytes, std::string* changed, std::wstring* refused) { return RenameSettingKeyBytes(bytes, line, key, changed, refused); },
-      keepBackup, why);
+      nullptr, keepBackup, why);
 }

@@ -1515,6 +1515,29 @@ TEST(SetFromTheCommandLine, TakesTheFolderItStandsIn) {
   EXPECT_EQ(output.find("no game reads this file"), std::string::npos) << output;
 }
 
+// The last word is the folder when a folder stands there, whatever its name holds; a setting's
+// name without its value is refused by that name, not taken for a folder. With the game running,
+// --set says that the game shows the change once restarted.
+TEST(SetFromTheCommandLine, TellsTheFolderFromASettingAndTheRunningGame) {
+  const std::string before = "[Glowmarkers]\r\nColorR=139\r\n";
+  std::wstring game = GameWithSettings(L"set-GTA SA=modded", before);
+  std::wstring ini = game + L"\\scripts\\Glowmarkers.ini";
+  CheckRun run = Check(L"--set ColorR=12 ColorG");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_NE(run.output.find("ColorG is given no value: write it as ColorG=VALUE, with no blanks: nothing was changed"), std::string::npos)
+      << run.output;
+  run = Check(L"--set ColorR=13 \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("saved ColorR=13 in " + Utf8(ini) + ", the file the game reads"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("The game runs"), std::string::npos) << run.output;
+  RunningStandIn running;
+  ASSERT_TRUE(StartGame(game, L"--load scripts", &running));
+  run = Check(L"--set ColorR=14 \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("The game runs: it shows the change once restarted"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadWholeFile(ini), "[Glowmarkers]\r\nColorR=14\r\n");
+}
+
 // --help, -h and /? print the usage, with the window, --check and --set in it; none is a folder.
 TEST(CommandLine, HelpPrintsTheUsage) {
   for (const wchar_t* asked : {L"--help", L"-h", L"/?"}) {

@@ -246,10 +246,11 @@ TEST(MendRefuses, AndChangesNothing) {
   }
 }
 
-// A mend after which the check still finds its problem is taken back at once. The settings
-// writer keeps the quotes of Enabled="0" ; off, and the profile reader takes a quoted value with
-// words after it as 0 whatever it holds: the line reads as off after the mend too.
-TEST(MendChecksAgain, AndTakesBackAMendWhoseProblemStands) {
+// A mend the plug-in would not read as meant is not made. The settings writer keeps the quotes of
+// Enabled="0" ; off, and the profile reader takes a quoted value with words after it as 0
+// whatever it holds: the writer reads the changed file back before it replaces the old one, and
+// refuses, saying which line to write otherwise.
+TEST(MendChecksAgain, RefusesAMendThePluginWouldNotRead) {
   OwnUndoFolder undo;
   std::wstring game = FreshFolder(L"mend\\Stands");
   MakeGoodGame(game);
@@ -257,7 +258,10 @@ TEST(MendChecksAgain, AndTakesBackAMendWhoseProblemStands) {
   Write(game + L"\\scripts\\Glowmarkers.ini", quoted);
   const std::map<std::wstring, std::string> before = Contents(game);
   CheckRun run = Mend(L"--mend --yes " + Quoted(game));
-  EXPECT_NE(run.output.find("Taken back at once: set Enabled=1 in scripts\\Glowmarkers.ini"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Not mended: set Enabled=1 in scripts\\Glowmarkers.ini"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Glowmarkers would read Enabled as 0, not 1, from its line as it is written (line 2, "), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("write that line as Enabled=1"), std::string::npos) << run.output;
   EXPECT_EQ(run.exitCode, 1u) << run.output;
   EXPECT_EQ(Contents(game), before) << Names(Contents(game));
   CheckRun back = Mend(L"--undo " + Quoted(game));

@@ -315,6 +315,53 @@ TEST(SettingsWriter, LeavesAFileItCannotChangeAsItWas) {
   EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"Glowmarkers.ini"});
 }
 
+// A change the plug-in would not read as written is not made: the writer reads the changed file
+// back before it replaces the old one. The file and its backup stay byte for byte as they were,
+// and nothing is left beside them.
+TEST(SettingsWriter, RefusesAChangeThePluginWouldNotRead) {
+  struct Misread {
+    const char* what;
+    std::string bytes;
+    SettingChange change;
+    const wchar_t* why;
+  } misread[] = {
+      // The profile reader takes a quoted value with words after it as 0, whatever it holds.
+      {"AQuotedValueWithAComment", "[Glowmarkers]\r\nEnabled=\"1\" ; on\r\n", {L"Enabled", 1},
+       L"Glowmarkers would read Enabled as 0, not 1, from its line as it is written (line 2, \"Enabled=\"1\" ; on\")"},
+      // Windows reads the first section below a heading without its ']' as another one.
+      {"AnUnclosedHeading", "[Glowmarkers\r\nColorR=10\r\n", {L"ColorR", 20}, L"line 1: \"[Glowmarkers\" is no heading"},
+      // Windows reads a UTF-8 mark into the heading's name, and loses the section.
+      {"AMarkBeforeTheHeading", "\xEF\xBB\xBF[Glowmarkers]\r\nColorR=10\r\n", {L"ColorR", 20}, L"UTF-8 with BOM"},
+  };
+  for (const Misread& m : misread) {
+    std::wstring folder = FreshFolder(L"misread");
+    std::wstring path = folder + L"\\Glowmarkers.ini";
+    ASSERT_TRUE(WriteWholeFile(path, m.bytes));
+    const std::string backup = "[Glowmarkers]\r\n; the player's own\r\n";
+    ASSERT_TRUE(WriteWholeFile(path + L".bak", backup));
+    std::wstring why;
+    EXPECT_FALSE(WriteSettingChanges(path, {m.change}, true, &why)) << m.what;
+    EXPECT_NE(why.find(m.why), std::wstring::npos) << m.what << ": " << Utf8(why);
+    EXPECT_NE(why.find(L"nothing was changed"), std::wstring::npos) << m.what << ": " << Utf8(why);
+    EXPECT_EQ(ReadWholeFile(path), m.bytes) << m.what;
+    EXPECT_EQ(ReadWholeFile(path + L".bak"), backup) << m.what;
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::wstring>{L"Glowmarkers.ini", L"Glowmarkers.ini.bak"})) << m.what;
+  }
+  // A UTF-16 file without its mark that holds text in another script (few zero bytes) is such a
+  // file all the same, by its heading: refused as the others are, not taken as 8-bit text.
+  std::string cyrillic = Utf16WithoutMark("[Glowmarkers]\r\n; ");
+  for (int i = 0; i < 40; ++i) cyrillic += std::string("\x1F\x04\x40\x04", 4);
+  cyrillic += Utf16WithoutMark("\r\nColorR=1\r\n");
+  std::string after;
+  std::wstring why;
+  EXPECT_FALSE(ChangeSettingBytes(cyrillic, {{L"ColorR", 2}}, &after, &why));
+  EXPECT_NE(why.find(L"UTF-16 without the mark"), std::wstring::npos) << Utf8(why);
+  // A misspelt name is told the setting it most likely means.
+  SettingChange change;
+  EXPECT_FALSE(ParseSettingChange(L"ColourR=5", &change, &why));
+  EXPECT_NE(why.find(L"'ColourR=5' is no setting (did you mean ColorR?)"), std::wstring::npos) << Utf8(why);
+}
+
 }  // namespace
 
 namespace {
