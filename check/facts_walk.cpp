@@ -95,7 +95,8 @@ bool LookAtFile(WalkFacts* walk, const std::wstring& path, const std::wstring& f
   if (Lower(FileName(file)).find(L"glowmarkers") == std::wstring::npos) return true;  // another plug-in
   // No Windows DLL of the game's kind: LoadLibrary fails with ERROR_BAD_EXE_FORMAT.
   bool failsQuietly = module.kind == ModuleKind::NotWindows || module.kind == ModuleKind::CutShort ||
-                      module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor;
+                      module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor ||
+                      module.kind == ModuleKind::Unmappable;
   if (++walk->notPluginsFound <= MostNotPluginsNamed) walk->notPlugins.push_back({file, module.kind, module.size, failsQuietly});
   return true;
 }

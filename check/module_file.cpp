@@ -103,6 +103,9 @@ ModuleFile ReadModuleFileNow(const std::wstring& path) {
     case PeShape::NotPe:
       module.kind = ModuleKind::Other;
       return module;
+    case PeShape::Unmappable:
+      module.kind = ModuleKind::Unmappable;
+      return module;
     case PeShape::Sound:
       break;
   }

@@ -14,6 +14,7 @@ enum class ModuleKind {
   CutShort,    // starts as a Windows program and ends inside its headers
   OtherProcessor,  // a Windows program for another processor: a 64-bit DLL
   Other,       // a Windows program, but not a DLL
+  Unmappable,  // laid out as the system's loader refuses to map: LoadLibrary fails with error 193
   Unreadable,
 };
 

@@ -75,6 +75,30 @@ void CollectDllNames(const std::string& bytes, size_t begin, size_t end, size_t 
   }
 }
 
+bool PowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+uint64_t AlignedUp(uint64_t n, uint32_t alignment) { return (n + alignment - 1) / alignment * alignment; }
+
+// What the system's loader refuses before it maps an image, of the fields the 32-bit and 64-bit
+// optional headers keep in the same places.
+PeFault LayoutFault(const std::string& bytes, uint64_t optional, const std::vector<IMAGE_SECTION_HEADER>& sections) {
+  uint32_t sectionAlignment = 0, fileAlignment = 0, sizeOfImage = 0, sizeOfHeaders = 0;
+  if (!At(bytes, optional + 32, &sectionAlignment, 4) || !At(bytes, optional + 36, &fileAlignment, 4) ||
+      !At(bytes, optional + 56, &sizeOfImage, 4) || !At(bytes, optional + 60, &sizeOfHeaders, 4))
+    return PeFault::CutInItsHeaders;
+  if (!PowerOfTwo(sectionAlignment) || !PowerOfTwo(fileAlignment)) return PeFault::AlignmentNotAPowerOfTwo;
+  if (fileAlignment > sectionAlignment) return PeFault::FileAlignmentAboveSections;
+  if (sizeOfImage < sizeOfHeaders) return PeFault::ImageSmallerThanItsHeaders;
+  uint64_t end = AlignedUp(sizeOfHeaders, sectionAlignment);
+  for (const IMAGE_SECTION_HEADER& s : sections) {
+    if (s.VirtualAddress < end) return PeFault::SectionsOutOfOrder;
+    uint32_t size = s.Misc.VirtualSize != 0 ? s.Misc.VirtualSize : s.SizeOfRawData;
+    end = AlignedUp(uint64_t{s.VirtualAddress} + size, sectionAlignment);
+    if (uint64_t{s.VirtualAddress} + size > sizeOfImage) return PeFault::ImageSmallerThanItsSections;
+  }
+  return PeFault::None;
+}
+
 }  // namespace
 
 PeImage ReadPe(const std::string& bytes) {
@@ -126,8 +150,8 @@ PeImage ReadPe(const std::string& bytes) {
     if (s.SizeOfRawData > 0) image.sectionsEnd = std::max(image.sectionsEnd, uint64_t{s.PointerToRawData} + s.SizeOfRawData);
   for (const IMAGE_SECTION_HEADER& s : image.sections)
     if (uint64_t{s.PointerToRawData} + s.SizeOfRawData > bytes.size()) return image;
-  image.shape = PeShape::Sound;
-  image.fault = PeFault::None;
+  image.fault = LayoutFault(bytes, optional, image.sections);
+  image.shape = image.fault == PeFault::None ? PeShape::Sound : PeShape::Unmappable;
   return image;
 }
 

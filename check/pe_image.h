@@ -14,6 +14,7 @@ enum class PeShape {
   NotWindows,  // no MZ header: text, a web page saved under the name, ...
   CutShort,    // starts as a Windows program and ends inside its headers or sections
   NotPe,       // an MZ header, but no Windows program behind it
+  Unmappable,  // whole, but laid out as the system's loader refuses to map (ERROR_BAD_EXE_FORMAT)
 };
 
 // Where a file that is no sound Windows program goes wrong.
@@ -25,6 +26,12 @@ enum class PeFault {
   DamagedSectionTable,
   CutInItsSectionTable,
   CutInItsSections,    // a download that did not finish, or a damaged file
+  // What the system's loader checks before it maps an image:
+  AlignmentNotAPowerOfTwo,         // SectionAlignment or FileAlignment
+  FileAlignmentAboveSections,      // FileAlignment larger than SectionAlignment
+  ImageSmallerThanItsHeaders,      // SizeOfImage below SizeOfHeaders
+  ImageSmallerThanItsSections,     // SizeOfImage below where the last section ends
+  SectionsOutOfOrder,              // a section starts before the one above it ends
 };
 
 struct PeImage {

@@ -90,7 +90,7 @@ bool KeepsTheGameFromStarting(const Verdict& v) {
   switch (v.kind) {
     case VerdictKind::ExeIsFolder:
     case VerdictKind::VorbisFileMissing: return true;
-    case VerdictKind::ExeBroken: return RecordIn<VerdictKind::ExeBroken>(v).fault == ExeFault::NoProcessor;
+    case VerdictKind::ExeBroken: return RecordIn<VerdictKind::ExeBroken>(v).fault != ExeFault::OtherProcessor;
     case VerdictKind::LoaderFileBroken: return RecordIn<VerdictKind::LoaderFileBroken>(v).gameLoadsItAtStart;
     default: return false;
   }

@@ -109,6 +109,14 @@ std::wstring Damage(PeFault fault) {
     case PeFault::DamagedSectionTable: return L"its section table is damaged";
     case PeFault::CutInItsSectionTable: return L"it is cut short inside its section table";
     case PeFault::CutInItsSections: return L"it is cut short: a download that did not finish, or a damaged file";
+    case PeFault::AlignmentNotAPowerOfTwo:
+      return L"its headers give its sections an alignment that is no power of two, and Windows does not start it";
+    case PeFault::FileAlignmentAboveSections:
+      return L"its headers align its sections in the file more widely than in memory, and Windows does not start it";
+    case PeFault::ImageSmallerThanItsHeaders: return L"its headers give it a size smaller than the headers, and Windows does not start it";
+    case PeFault::ImageSmallerThanItsSections:
+      return L"its headers give it a size smaller than its sections take, and Windows does not start it";
+    case PeFault::SectionsOutOfOrder: return L"its sections overlap or stand out of order, and Windows does not start it";
     case PeFault::None: break;
   }
   return L"";
@@ -692,6 +700,8 @@ std::wstring WhatTheFileIs(ModuleKind kind, uint64_t size) {
     case ModuleKind::CutShort: return L"cut short (" + std::to_wstring(size) + L" bytes): a download that did not finish";
     case ModuleKind::OtherProcessor: return L"a 64-bit DLL, which the 32-bit game cannot load";
     case ModuleKind::Other: return L"a Windows program, but no DLL";
+    case ModuleKind::Unmappable:
+      return L"a damaged DLL: its headers lay it out as Windows does not load (\"not a valid Win32 application\", error 193)";
     case ModuleKind::Unreadable: return L"cannot be read";
     case ModuleKind::Dll32: break;
   }

@@ -33,6 +33,9 @@ struct.pack_into("<I", image, 0x3C, 0x80)
 optional = bytearray(0xE0)
 struct.pack_into("<H", optional, 0, 0x10B)
 struct.pack_into("<I", optional, 28, 0x400000)
+# Laid out as Windows maps an image: section and file alignment, the image's and the headers' sizes.
+struct.pack_into("<IIII", optional, 32, 0x1000, 0x200, 0, 0)
+struct.pack_into("<II", optional, 56, 0x2000, 0x400)
 struct.pack_into("<I", optional, 92, 16)
 image[0x80:0x80 + 24] = b"PE\0\0" + struct.pack("<HHIIIHH", 0x14C, 1, 0, 0, 0, 0xE0, 0)
 image[0x98:0x98 + 0xE0] = optional

@@ -18,8 +18,10 @@
 #include "check/loader_rules.h"
 #include "check/lower.h"
 #include "check/module_file.h"
+#include "check/pe_image.h"
 #include "check/running_game.h"
 #include "check/virtual_store.h"
+#include "instruments/child_process.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -258,6 +260,63 @@ TEST(ModuleFiles, AreReadAgainOnceWritten) {
   EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::CutShort);
   ASSERT_TRUE(WriteWholeFile(path, ""));
   EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::Empty);
+}
+
+// A DLL laid out as Windows' loader refuses to map it is no DLL the game can load, however whole
+// it is: its headers, changed one field at a time in a DLL of this build. Each is also handed to
+// the loader that runs the tests. Wine's refuses three of them with error 193, as Windows does;
+// it maps a file alignment that Windows refuses (no power of two, or above the section
+// alignment) and overlapping sections, which the check takes as Windows does.
+TEST(ModuleFiles, ThatTheLoaderWillNotMapAreNoDlls) {
+  const std::string dll = ReadWholeFile(Widen(BinaryFolder()) + L"\\load_marker.dll");
+  ASSERT_GT(dll.size(), 0x400u);
+  uint32_t pe = 0;
+  memcpy(&pe, &dll[0x3C], 4);
+  const size_t optional = pe + 4 + sizeof(IMAGE_FILE_HEADER);
+  const size_t table = optional + sizeof(IMAGE_OPTIONAL_HEADER32);
+  auto word = [&](const std::string& bytes, size_t at) {
+    uint32_t value;
+    memcpy(&value, &bytes[at], 4);
+    return value;
+  };
+  auto put = [](std::string* bytes, size_t at, uint32_t value) { memcpy(&(*bytes)[at], &value, 4); };
+  const size_t sectionAlignment = optional + 32, fileAlignment = optional + 36, sizeOfImage = optional + 56;
+  const uint32_t secondAddress = word(dll, table + sizeof(IMAGE_SECTION_HEADER) + 12);
+  struct Row {
+    const char* name;
+    std::function<void(std::string*)> change;
+    PeFault fault;
+    bool wineRefuses;
+  } rows[] = {
+      {"SectionAlignmentOf0x1800", [&](std::string* b) { put(b, sectionAlignment, 0x1800); }, PeFault::AlignmentNotAPowerOfTwo, true},
+      {"FileAlignmentOf0x300", [&](std::string* b) { put(b, fileAlignment, 0x300); }, PeFault::AlignmentNotAPowerOfTwo, false},
+      {"FileAlignmentAboveSectionAlignment", [&](std::string* b) { put(b, fileAlignment, 0x2000); }, PeFault::FileAlignmentAboveSections,
+       false},
+      {"SizeOfImageBelowTheHeaders", [&](std::string* b) { put(b, sizeOfImage, 0x200); }, PeFault::ImageSmallerThanItsHeaders, true},
+      {"SizeOfImageBelowTheLastSection", [&](std::string* b) { put(b, sizeOfImage, secondAddress); }, PeFault::ImageSmallerThanItsSections,
+       true},
+      {"TheSecondSectionOnTheFirst",
+       [&](std::string* b) { put(b, table + sizeof(IMAGE_SECTION_HEADER) + 12, word(*b, table + 12)); }, PeFault::SectionsOutOfOrder,
+       false},
+  };
+  EXPECT_EQ(ReadPe(dll).shape, PeShape::Sound);
+  std::wstring folder = ScratchFolder(L"unmappable");
+  for (const Row& row : rows) {
+    std::string bytes = dll;
+    row.change(&bytes);
+    PeImage image = ReadPe(bytes);
+    EXPECT_EQ(image.shape, PeShape::Unmappable) << row.name;
+    EXPECT_EQ(image.fault, row.fault) << row.name;
+    std::wstring path = folder + L"\\" + Widen(row.name) + L".dll";
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::Unmappable) << row.name;
+    if (!row.wineRefuses) continue;
+    HMODULE loaded = LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    DWORD error = GetLastError();
+    EXPECT_EQ(loaded, nullptr) << row.name << ": the system's loader maps it";
+    if (loaded != nullptr) FreeLibrary(loaded);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << row.name;
+  }
 }
 
 // Where a routine's jumps end, in memory laid out here as a game, Glowmarkers and another mod.

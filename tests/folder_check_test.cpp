@@ -111,6 +111,17 @@ TEST_P(FolderCheck, ReportsWhatKeepsGlowmarkersFromDrawing) {
 
 const std::string Defaults = "[Glowmarkers]\r\nEnabled=1\r\nShowRaceArrow=1\r\nOverrideRedColor=1\r\nColorR=139\r\nColorG=92\r\nColorB=246\r\n";
 
+// The bytes of a Windows program with one word of its optional header changed (at its offset
+// there: 36 FileAlignment, 56 SizeOfImage).
+std::string WithHeaderWord(std::string bytes, size_t offset, uint32_t value) {
+  uint32_t pe = 0;
+  if (bytes.size() >= 0x40) memcpy(&pe, &bytes[0x3C], 4);
+  // Of a file not built yet (the tests' list is made before), no change.
+  size_t at = pe + 4 + sizeof(IMAGE_FILE_HEADER) + offset;
+  if (pe != 0 && at + 4 <= bytes.size()) memcpy(&bytes[at], &value, 4);
+  return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderCheck,
     testing::Values(
@@ -143,6 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"is not the Glowmarkers plug-in: cut short"}},
         CheckCase{"AnotherDllNamedLikeTheCopy", {{L"scripts\\Glowmarkers.asi", OtherDll()}}, {}, nullptr, 1,
                   {"is not the Glowmarkers plug-in: a DLL, but not Glowmarkers"}},
+        // Whole, but laid out as Windows' loader does not map: error 193, whatever its version says.
+        CheckCase{"CopyLaidOutAsWindowsDoesNotLoad", {{L"scripts\\Glowmarkers.asi", WithHeaderWord(Plugin(), 36, 0x300)}}, {}, nullptr, 1,
+                  {"is not the Glowmarkers plug-in: a damaged DLL: its headers lay it out as Windows does not load"},
+                  {"the one copy"}},
+        CheckCase{"ExecutableSmallerThanItsHeaders", {{L"gta_sa.exe", WithHeaderWord(UsExecutable(), 56, 0x200)}}, {}, nullptr, 1,
+                  {"PROBLEM  gta_sa.exe: damaged: its headers give it a size smaller than the headers, and Windows does not start it",
+                   "Once the game starts again, run the check while it runs"},
+                  {"1.0 US, the build"}},
         CheckCase{"SecondDownloadBesideTheFirst",
                   {{L"scripts\\Glowmarkers (1).asi", Plugin()}, {L"scripts\\Glowmarkers.ini", "[Glowmarkers]\r\nColourR=1\r\n"}}, {},
                   nullptr, 1,

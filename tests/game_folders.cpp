@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -34,15 +35,29 @@ std::string Executable(const std::vector<Section>& sections, WORD machine, IMAGE
   nt.OptionalHeader.ImageBase = 0x400000;
   nt.OptionalHeader.NumberOfRvaAndSizes = IMAGE_NUMBEROF_DIRECTORY_ENTRIES;
   nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE] = resources;
+  // Laid out as the system's loader maps an image: the section table in the order of the
+  // sections' addresses (their bytes may stand in the file in any order), the whole image's
+  // size behind the last.
+  nt.OptionalHeader.SectionAlignment = 0x1000;
+  nt.OptionalHeader.FileAlignment = 0x200;
+  nt.OptionalHeader.SizeOfHeaders = 0x400;
+  std::vector<Section> byAddress = sections;
+  std::sort(byAddress.begin(), byAddress.end(), [](const Section& a, const Section& b) { return a.virtualAddress < b.virtualAddress; });
+  uint32_t end = 0x1000;
+  for (const Section& section : byAddress)
+    end = std::max<uint32_t>(end, (section.virtualAddress + static_cast<uint32_t>(section.bytes.size()) + 0xFFF) & ~0xFFFu);
+  nt.OptionalHeader.SizeOfImage = end;
   memcpy(&file[headersAt], &nt, sizeof nt);
   size_t table = headersAt + sizeof nt;
-  for (size_t i = 0; i < sections.size(); ++i) {
+  for (size_t i = 0; i < byAddress.size(); ++i) {
     IMAGE_SECTION_HEADER header = {};
-    header.VirtualAddress = sections[i].virtualAddress;
-    header.Misc.VirtualSize = static_cast<DWORD>(sections[i].bytes.size());
-    header.SizeOfRawData = static_cast<DWORD>(sections[i].bytes.size());
-    header.PointerToRawData = sections[i].fileOffset;
+    header.VirtualAddress = byAddress[i].virtualAddress;
+    header.Misc.VirtualSize = static_cast<DWORD>(byAddress[i].bytes.size());
+    header.SizeOfRawData = static_cast<DWORD>(byAddress[i].bytes.size());
+    header.PointerToRawData = byAddress[i].fileOffset;
     memcpy(&file[table + i * sizeof header], &header, sizeof header);
+  }
+  for (size_t i = 0; i < sections.size(); ++i) {
     if (file.size() < sections[i].fileOffset + sections[i].bytes.size())
       file.resize(sections[i].fileOffset + sections[i].bytes.size(), '\0');
     file.replace(sections[i].fileOffset, sections[i].bytes.size(), sections[i].bytes);
