@@ -93,10 +93,12 @@ bool LookAtFile(WalkFacts* walk, const std::wstring& path, const std::wstring& f
     return true;
   }
   if (Lower(FileName(file)).find(L"glowmarkers") == std::wstring::npos) return true;  // another plug-in
-  // No Windows DLL of the game's kind: LoadLibrary fails with ERROR_BAD_EXE_FORMAT.
+  // No Windows DLL of the game's kind: LoadLibrary fails with ERROR_BAD_EXE_FORMAT. Of an empty
+  // file, the system's own error counts: Wine's loader gives that one, Windows' another.
   bool failsQuietly = module.kind == ModuleKind::NotWindows || module.kind == ModuleKind::CutShort ||
                       module.kind == ModuleKind::Other || module.kind == ModuleKind::OtherProcessor ||
-                      module.kind == ModuleKind::Unmappable;
+                      module.kind == ModuleKind::Unmappable ||
+                      (module.kind == ModuleKind::Empty && ImageError(path) == ERROR_BAD_EXE_FORMAT);
   if (++walk->notPluginsFound <= MostNotPluginsNamed) walk->notPlugins.push_back({file, module.kind, module.size, failsQuietly});
   return true;
 }

@@ -104,8 +104,10 @@ bool LoadsPlugins(LoaderKind kind, const LoaderSettings& settings, CitedSetting*
 bool GameCallsLoadFromApi(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::string>& gameImports) {
   // Loading inside its DllMain, it hooks nothing and asks for no function (dllmain.cpp, Init).
   if (kind != LoaderKind::Ultimate || settings.loadFromApi.empty() || settings.loadsInDllMain || gameImports.empty()) return true;
-  // "module.Function" asks for a call from that module, whose imports this check does not read.
-  if (settings.loadFromApi.find(L'.') != std::wstring::npos) return true;
+  // "module.Function" asks for a call of Function from that module, and with the game's imports
+  // hooked the loader counts only the game's own calls (LoadPluginsAndRestoreIAT): a module named
+  // without an extension is a DLL to GetModuleHandle, never gta_sa.exe, so nothing loads.
+  if (settings.loadFromApi.find(L'.') != std::wstring::npos) return false;
   // The functions whose hooks load the plug-ins (dllmain.cpp, LoadPluginsAndRestoreIAT's
   // callers), compared as the loader compares them: in their own case.
   static const char* const Hooked[] = {

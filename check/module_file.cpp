@@ -169,3 +169,14 @@ ModuleFile ReadModuleFile(const std::wstring& path) {
   modulesRead.push_back({key, size, data.ftLastWriteTime, file});
   return file;
 }
+
+unsigned long ImageError(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  HANDLE image = CreateFileMappingW(file, nullptr, PAGE_EXECUTE_READ | SEC_IMAGE, 0, 0, nullptr);
+  unsigned long error = image == nullptr ? GetLastError() : 0;
+  if (image != nullptr) CloseHandle(image);
+  CloseHandle(file);
+  return error;
+}

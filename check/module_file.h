@@ -43,3 +43,9 @@ inline uint64_t VersionNumber(const ModuleFile& module) {
 }
 
 ModuleFile ReadModuleFile(const std::wstring& path);
+
+// The error the system's loader meets as it makes an image of the file (before any code of it
+// could run: a section object, mapped nowhere), or 0 when it can be made: ERROR_BAD_EXE_FORMAT,
+// which the loaders pass over without a word, or another (ERROR_FILE_INVALID, for an empty file
+// on Windows), which the newer loader shows in a message.
+unsigned long ImageError(const std::wstring& path);

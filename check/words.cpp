@@ -477,7 +477,10 @@ VerdictWords Say(const Verdict& v) {
       const ByLoaderSetting& idle = std::get<ByLoaderSetting>(v.record);
       std::wstring in = idle.setting.source.file.empty() ? L"" : L" in " + Where(idle.setting.source);
       std::wstring why = SettingText(idle.setting) + in +
-                         (idle.setting.setting == LoaderSetting::LoadFromApi
+                         (idle.setting.setting == LoaderSetting::LoadFromApi && idle.setting.value.find(L'.') != std::wstring::npos
+                              ? L": with a module before the function, the loader waits for a call from that module, and counts "
+                                L"only the calls of gta_sa.exe itself, so it never loads plug-ins"
+                          : idle.setting.setting == LoaderSetting::LoadFromApi
                               ? L", a function gta_sa.exe never calls (or one the loader does not watch), and "
                                 L"the loader loads plug-ins only when the game calls it"
                               : L"");

@@ -301,6 +301,14 @@ TEST(ModuleFiles, ThatTheLoaderWillNotMapAreNoDlls) {
   };
   EXPECT_EQ(ReadPe(dll).shape, PeShape::Sound);
   std::wstring folder = ScratchFolder(L"unmappable");
+  // The system's loader makes an image of the DLL as it is, and of no empty file.
+  EXPECT_EQ(ImageError(Widen(BinaryFolder()) + L"\\load_marker.dll"), 0ul);
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\empty.asi", ""));
+  EXPECT_NE(ImageError(folder + L"\\empty.asi"), 0ul);
+  EXPECT_EQ(ImageError(folder + L"\\empty.asi"), LoadLibraryExW((folder + L"\\empty.asi").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES) == nullptr
+                                                      ? GetLastError()
+                                                      : 0ul)
+      << "the loader's own error for an empty file";
   for (const Row& row : rows) {
     std::string bytes = dll;
     row.change(&bytes);

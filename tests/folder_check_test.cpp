@@ -462,8 +462,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"note     scripts\\Glowmarkers (1).asi: is not the Glowmarkers plug-in: no Windows DLL at all",
                    "a loader fails to load it and goes on, and scripts\\Glowmarkers.asi loads", "ok       scripts\\Glowmarkers.asi: the one copy"},
                   {"PROBLEM"}},
-        CheckCase{"EmptyAsiBesideAGoodCopy", {{L"scripts\\Glowmarkers (1).asi", ""}}, {}, nullptr, 1,
-                  {"PROBLEM  scripts\\Glowmarkers (1).asi: is not the Glowmarkers plug-in: 0 bytes"}},
+        // An empty file is ranked by the error the system's loader gives it: Wine's, which runs
+        // these tests, gives ERROR_BAD_EXE_FORMAT, which the loaders pass over without a word.
+        CheckCase{"EmptyAsiBesideAGoodCopy", {{L"scripts\\Glowmarkers (1).asi", ""}}, {}, nullptr, 0,
+                  {"note     scripts\\Glowmarkers (1).asi: is not the Glowmarkers plug-in: 0 bytes",
+                   "a loader fails to load it and goes on, and scripts\\Glowmarkers.asi loads"},
+                  {"PROBLEM"}},
         // LoadFromAPI: the newer loader loads plug-ins when the game calls that function through one of the
         // functions it hooks (dllmain.cpp, LoadPluginsAndRestoreIAT), in its own case: never, for one it never calls.
         CheckCase{"LoadFromApiTheGameCalls",
@@ -478,6 +482,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PROBLEM  dinput8.dll: an .asi loader that loads no plug-in: LoadFromAPI=GetCommandLineA in global.ini, line 2, "
                    "a function gta_sa.exe never calls",
                    "what to do: delete the line LoadFromAPI in global.ini, line 2"}},
+        // With a module before the function, the caller must be that module (GetModuleHandle of a
+        // name without extension: a DLL), and only the game's own calls count: nothing loads.
+        CheckCase{"LoadFromApiWithAModule",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll!GetStartupInfoA!Sleep"})},
+                   {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadFromAPI=kernel32.GetStartupInfoA\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 1,
+                  {"PROBLEM  dinput8.dll: an .asi loader that loads no plug-in: LoadFromAPI=kernel32.GetStartupInfoA in global.ini, "
+                   "line 2: with a module before the function, the loader waits for a call from that module"}},
         CheckCase{"LoadFromApiInAnotherCase",
                   {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll!GetStartupInfoA!Sleep"})},
                    {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"global.ini", "[GlobalSets]\r\nLoadFromAPI=sleep\r\n"}},
