@@ -131,6 +131,7 @@ struct KeptOut {
   CitedSetting setting;
   std::wstring advised;  // the folder to move it into, one every version of the loader searches
   std::vector<LoaderLooks> looking;
+  std::wstring copyThatLoads;  // NotSearchedBesideCopy: the copy that loads in its place
 };
 struct NotPluginFile { ModuleKind what = ModuleKind::Dll32; uint64_t size = 0; std::wstring copyThatLoads; };
 struct WalkBounds { int entriesListed = 0, asiRead = 0; unsigned long boundSeconds = 0; size_t copiesFound = 0; };

@@ -70,6 +70,11 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
       if (j != i && judged[j].verdict.fate == CopyFate::Loads) return true;
     return false;
   };
+  auto oneThatLoads = [&](size_t i) {
+    for (size_t j = 0; j < found.size(); ++j)
+      if (j != i && judged[j].verdict.fate == CopyFate::Loads) return found[j].relative;
+    return std::wstring();
+  };
   auto loaded = [&](const Copy& copy) { return LoadedInTheRunningGame(running, copy.relative); };
   if (facts.walk.notPluginsFound > static_cast<int>(facts.walk.notPlugins.size()))
     add(Make<VerdictKind::MoreNotPlugins>(VerdictRank::Problem, L"Glowmarkers.asi",
@@ -142,6 +147,10 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
           add(Make<VerdictKind::NotLoadedInDllMain>(VerdictRank::Note, copy.relative, kept));
         } else if (v.reach.bySetting) {
           add(Make<VerdictKind::KeptOutBySetting>(VerdictRank::Problem, copy.relative, kept));
+        } else if (anotherLoads(i)) {
+          // Likewise one in a folder no loader looks in: a stray copy left behind.
+          kept.copyThatLoads = oneThatLoads(i);
+          add(Make<VerdictKind::NotSearchedBesideCopy>(VerdictRank::Note, copy.relative, kept));
         } else {
           add(Make<VerdictKind::NotSearched>(VerdictRank::Problem, copy.relative, kept));
         }

@@ -576,6 +576,11 @@ VerdictWords Say(const Verdict& v) {
       return {f, L"no .asi loader here looks in " + FolderShown(kept.folder) + L" (" + WhereLoadersLookText(kept.looking) + L"), so it does not load",
               L"move it into " + kept.advised + L"\\"};
     }
+    case VerdictKind::NotSearchedBesideCopy: {
+      const KeptOut& kept = RecordIn<VerdictKind::NotSearchedBesideCopy>(v);
+      return {f, L"no .asi loader here looks in " + FolderShown(kept.folder) + L" (" + WhereLoadersLookText(kept.looking) +
+                     L"), so it does not load; " + kept.copyThatLoads + L" loads"};
+    }
     case VerdictKind::NotPluginBesideCopy:
     case VerdictKind::NotPlugin: {
       const NotPluginFile& bad = std::get<NotPluginFile>(v.record);

@@ -635,6 +635,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0,
                   {"ok       modloader\\Glowmarkers\\Glowmarkers.asi: the one copy"}},
         // Copies where no loader looks.
+        // OverloadFromFolder=mods: the loader looks in mods\ instead of update\, and a copy left in
+        // update\ is never looked at; beside the copy that loads, it is no problem.
+        CheckCase{"StrayCopyInUpdateWhileModsIsTheUpdateFolder",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll"})},
+                   {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()},
+                   {L"global.ini", "[FileLoader]\r\nOverloadFromFolder=mods\r\n"}, {L"update\\Glowmarkers.asi", Plugin()}},
+                  {L"vorbisHooked.dll"}, nullptr, 0,
+                  {"note     update\\Glowmarkers.asi: no .asi loader here looks in update\\", "scripts\\Glowmarkers.asi loads"},
+                  {"PROBLEM"}},
         CheckCase{"CopyInModels", {{L"models\\Glowmarkers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  models\\Glowmarkers.asi: no .asi loader here looks in models\\", "move it into scripts\\"},
                   {"no copy where"}},
