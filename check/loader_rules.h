@@ -153,6 +153,7 @@ enum class CopyFate {
   SameName,     // a copy of the same name loaded before it: Windows hands that one back
   Overloaded,   // a game folder's copy that the loader takes from the update folder instead
   FoundInTheGameFolder,  // the classic loader's bare name finds the game folder's file of that name first
+  ShadowedByBrokenFile,  // likewise, and that file is no DLL that loads: the load fails, and this copy never loads
 };
 struct CopyVerdict {
   CopyFate fate;

@@ -134,6 +134,9 @@ struct KeptOut {
   std::wstring copyThatLoads;  // NotSearchedBesideCopy: the copy that loads in its place
 };
 struct NotPluginFile { ModuleKind what = ModuleKind::Dll32; uint64_t size = 0; std::wstring copyThatLoads; };
+// A copy the classic loader would load by its bare name, and the game folder's file of that name,
+// no loadable DLL, that Windows finds first (in copyThatLoads: its name).
+struct ShadowedCopy { std::wstring loader; NotPluginFile shadow; };
 struct WalkBounds { int entriesListed = 0, asiRead = 0; unsigned long boundSeconds = 0; size_t copiesFound = 0; };
 struct WhereLoadersLook { std::vector<LoaderLooks> looking; };
 struct CopyVersion { std::wstring version; };
@@ -159,7 +162,7 @@ using VerdictRecord =
     std::variant<NoRecord, NearbyGame, OtherGame, MoreOfThem, GameProcess, GamesOfFolder, LoaderInTheGame, RunningCopies, Redirection,
                  CopyCause, SystemLoader, ExeDamage, ReadError, VorbisMissing, BrokenModule, NotALoaderFile, LoaderNameUnloaded,
                  WorkingLoader, ByLoaderSetting, SearchedBySetting, FirstLoader, MeantLoader, LoaderNamesTaken, TakenFor, ExcludedBy, FromVersion,
-                 SkippedMod, NoModloader, KeptOut, NotPluginFile, WalkBounds, WhereLoadersLook, CopyVersion, CopiesLoaded,
+                 SkippedMod, NoModloader, KeptOut, NotPluginFile, ShadowedCopy, WalkBounds, WhereLoadersLook, CopyVersion, CopiesLoaded,
                  PathTooLong, StoredCopy, ReadBy, TakenValues, SettingsLineFound, Misnamed, FilesRead>;
 
 // The record each kind carries, by its kind.

@@ -25,7 +25,8 @@ std::vector<CopyJudged> FatesOfCopies(const FolderFacts& facts, const std::vecto
       case CopyFate::SameName:
       case CopyFate::FoundInTheGameFolder: return 4;
       case CopyFate::FromVersion: return 3;
-      case CopyFate::Excluded: return 2;
+      case CopyFate::Excluded:
+      case CopyFate::ShadowedByBrokenFile: return 2;
       case CopyFate::NotSearched: break;
     }
     return verdict.reach.bySetting && !verdict.reach.setting.source.file.empty() ? 1 : 0;
@@ -36,6 +37,15 @@ std::vector<CopyJudged> FatesOfCopies(const FolderFacts& facts, const std::vecto
   }
   for (const FoundLoader& loader : loaders) {
     std::vector<CopyVerdict> verdicts = WhatItLoads(loader.kind, loader.settings, relatives);
+    // The classic loader loads by bare name from scripts\ (vorbisFile.cpp, after
+    // SetCurrentDirectory): Windows looks in the game folder first, and a file of that name there
+    // that is no loadable DLL fails the load.
+    for (size_t i = 0; i < found.size() && loader.kind == LoaderKind::Classic; ++i) {
+      const std::wstring name = Lower(relatives[i].substr(relatives[i].rfind(L'\\') + 1));
+      if (verdicts[i].fate != CopyFate::Loads || relatives[i].find(L'\\') == std::wstring::npos) continue;
+      for (const NotPlugin& bad : facts.walk.notPlugins)
+        if (Lower(bad.file) == name) verdicts[i] = {CopyFate::ShadowedByBrokenFile, std::wstring::npos, verdicts[i].reach, {}};
+    }
     for (size_t i = 0; i < found.size(); ++i)
       if (judged[i].loader == nullptr || rank(verdicts[i]) > rank(judged[i].verdict)) judged[i] = {verdicts[i], &loader};
   }
@@ -105,6 +115,14 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
       case CopyFate::Loads: copies.push_back(copy); break;
       case CopyFate::SameName: add(Make<VerdictKind::SameNameLoaded>(VerdictRank::Note, copy.relative, {takenFor, L""})); break;
       case CopyFate::FoundInTheGameFolder: add(Make<VerdictKind::FoundInTheGameFolder>(VerdictRank::Note, copy.relative, {takenFor, L""})); break;
+      case CopyFate::ShadowedByBrokenFile: {
+        const std::wstring name = Lower(copy.relative.substr(copy.relative.rfind(L'\\') + 1));
+        NotPluginFile shadow = {ModuleKind::NotWindows, 0, L""};
+        for (const NotPlugin& bad : facts.walk.notPlugins)
+          if (Lower(bad.file) == name) shadow = {bad.what, bad.size, bad.file};
+        add(Make<VerdictKind::ShadowedByBrokenFile>(VerdictRank::Problem, copy.relative, {loader->name, shadow}));
+        break;
+      }
       case CopyFate::Overloaded: add(Make<VerdictKind::Overloaded>(VerdictRank::Note, copy.relative, {takenFor, loader->name})); break;
       case CopyFate::Excluded: {
         // The loader passes a name over once: a copy of that name further on loads.

@@ -576,6 +576,14 @@ VerdictWords Say(const Verdict& v) {
       return {f, L"no .asi loader here looks in " + FolderShown(kept.folder) + L" (" + WhereLoadersLookText(kept.looking) + L"), so it does not load",
               L"move it into " + kept.advised + L"\\"};
     }
+    case VerdictKind::ShadowedByBrokenFile: {
+      const ShadowedCopy& shadowed = RecordIn<VerdictKind::ShadowedByBrokenFile>(v);
+      return {f,
+              L"does not load: " + shadowed.loader + L" loads it by its bare name, and Windows finds " + shadowed.shadow.copyThatLoads +
+                  L" in the game folder first, which is " + WhatTheFileIs(shadowed.shadow.what, shadowed.shadow.size) +
+                  L", so that load fails",
+              L"delete " + shadowed.shadow.copyThatLoads + L" from the game folder"};
+    }
     case VerdictKind::NotSearchedBesideCopy: {
       const KeptOut& kept = RecordIn<VerdictKind::NotSearchedBesideCopy>(v);
       return {f, L"no .asi loader here looks in " + FolderShown(kept.folder) + L" (" + WhereLoadersLookText(kept.looking) +

@@ -644,6 +644,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {L"vorbisHooked.dll"}, nullptr, 0,
                   {"note     update\\Glowmarkers.asi: no .asi loader here looks in update\\", "scripts\\Glowmarkers.asi loads"},
                   {"PROBLEM"}},
+        // The classic loader loads by bare name from scripts\ (vorbisFile.cpp): Windows finds the game
+        // folder's file of that name first, and a saved web page there fails the load.
+        CheckCase{"BrokenFileOfTheNameInTheGameFolder",
+                  {{L"vorbisFile.dll", ClassicLoader()}, {L"Glowmarkers.asi", "<html><body>404 Not Found</body></html>"}}, {}, nullptr, 1,
+                  {"PROBLEM  scripts\\Glowmarkers.asi: does not load: vorbisFile.dll loads it by its bare name, and Windows finds "
+                   "Glowmarkers.asi in the game folder first, which is no Windows DLL at all",
+                   "what to do: delete Glowmarkers.asi from the game folder"},
+                  {"the one copy"}},
         CheckCase{"CopyInModels", {{L"models\\Glowmarkers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  models\\Glowmarkers.asi: no .asi loader here looks in models\\", "move it into scripts\\"},
                   {"no copy where"}},
