@@ -93,6 +93,11 @@ std::vector<FoundLoader> JudgeLoaders(const FolderFacts& facts, std::vector<Verd
                                           {facts.vorbisHookedFile.kind, facts.vorbisHookedFile.size, false}));
       continue;
     }
+    // A loader of a kind this check does not know in the game's sound library's place: the game's
+    // own file kept beside it cannot load, and the game's audio calls have no library behind them.
+    if (file.kind == LoaderKind::Other && vorbis && facts.vorbisHooked && facts.vorbisHookedFile.kind != ModuleKind::Dll32)
+      add(Make<VerdictKind::HookedBrokenBesideUnknown>(VerdictRank::Problem, L"vorbisHooked.dll",
+                                                       {facts.vorbisHookedFile.kind, facts.vorbisHookedFile.size, false}));
     CitedSetting because;
     if (!LoadsPlugins(file.kind, file.settings, &because)) {
       idle.push_back({name, because, file.kind, file.settings});

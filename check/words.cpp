@@ -455,6 +455,15 @@ VerdictWords Say(const Verdict& v) {
               L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or use a "
               L"loader that needs no other file (Ultimate ASI Loader as dinput8.dll)"};
     }
+    case VerdictKind::HookedBrokenBesideUnknown: {
+      const BrokenModule& broken = RecordIn<VerdictKind::HookedBrokenBesideUnknown>(v);
+      return {f,
+              WhatTheFileIs(broken.what, broken.size) + L". vorbisFile.dll here is an .asi loader in the place of the game's own "
+                                                        L"sound library, which loaders keep as vorbisHooked.dll; as this file cannot load, "
+                                                        L"the game's audio calls have no library behind them",
+              L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or use a "
+              L"loader that needs no other file (Ultimate ASI Loader as dinput8.dll)"};
+    }
     case VerdictKind::LoaderWorks: {
       const WorkingLoader& loader = RecordIn<VerdictKind::LoaderWorks>(v);
       return {f, std::wstring(L"an .asi loader (it looks for *.asi files)") +

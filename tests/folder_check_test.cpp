@@ -646,6 +646,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PROBLEM"}},
         // The classic loader loads by bare name from scripts\ (vorbisFile.cpp): Windows finds the game
         // folder's file of that name first, and a saved web page there fails the load.
+        // A loader of a kind the check does not know as vorbisFile.dll, and the game's own file kept
+        // beside it that cannot load: the game's sound library is missing.
+        CheckCase{"UnknownLoaderBesideABrokenHookedFile", {{L"vorbisHooked.dll", "<html>saved page</html>"}}, {}, nullptr, 1,
+                  {"PROBLEM  vorbisHooked.dll: no Windows DLL at all (a web page or a text saved under the name?). vorbisFile.dll here is "
+                   "an .asi loader in the place of the game's own sound library"},
+                  {"Everything looks right"}},
         CheckCase{"BrokenFileOfTheNameInTheGameFolder",
                   {{L"vorbisFile.dll", ClassicLoader()}, {L"Glowmarkers.asi", "<html><body>404 Not Found</body></html>"}}, {}, nullptr, 1,
                   {"PROBLEM  scripts\\Glowmarkers.asi: does not load: vorbisFile.dll loads it by its bare name, and Windows finds "
