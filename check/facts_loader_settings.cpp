@@ -129,12 +129,18 @@ void ReadNewerSettings(const std::wstring& gameFolder, LoaderKind kind, const st
       s->loadsInDllMain = value == 0;
       s->loadsInDllMainSource = {file, LineOf(lines, L"GlobalSets", L"DontLoadFromDllMain")};
     }
-    extraGiven = IniString(path, L"GlobalSets", L"LoadExtraPlugins", &extra) || extraGiven;
+    if (IniString(path, L"GlobalSets", L"LoadExtraPlugins", &extra)) {
+      extraGiven = true;
+      s->extraPluginsSource = {file, LineOf(lines, L"GlobalSets", L"LoadExtraPlugins")};
+    }
     if (IniString(path, L"GlobalSets", L"LoadFromAPI", &s->loadFromApi))
       s->loadFromApiSource = {file, LineOf(lines, L"GlobalSets", L"LoadFromAPI")};
     updateGiven = IniString(path, L"FileLoader", L"OverloadFromFolder", &update) || updateGiven;
   }
-  if (extraGiven) s->extraPlugins = ExtraPlugins(extra.substr(0, LongestLoaderValue), gameFolder);
+  if (extraGiven) {
+    s->extraPluginsText = extra.substr(0, LongestLoaderValue);
+    s->extraPlugins = ExtraPlugins(s->extraPluginsText, gameFolder);
+  }
   s->loadFromApi = s->loadFromApi.substr(0, std::min(s->loadFromApi.size(), LongestLoaderValue));
   update = update.substr(0, std::min(update.size(), LongestLoaderValue));
   if (kind != LoaderKind::Ultimate) s->updateFolder = L"";

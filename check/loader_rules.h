@@ -78,6 +78,7 @@ enum class LoaderSetting {
   ExcludeAllMods,
   IgnoreMods,           // [Profiles.NAME.IgnoreMods]: value is the line's pattern
   Priority,             // [Profiles.NAME.Priority]: value is the mod's name, given 0
+  LoadExtraPlugins,     // the newer loader's [GlobalSets]: a value of one's own replaces modloader\modloader.asi
 };
 struct CitedSetting {
   LoaderSetting setting = LoaderSetting::LoadPlugins;
@@ -94,6 +95,8 @@ struct LoaderSettings {
   bool loadsInDllMain = false;            // DontLoadFromDllMain=0
   std::wstring updateFolder = L"update";  // OverloadFromFolder, relative to the game folder
   std::vector<std::wstring> extraPlugins = {L"modloader\\modloader.asi"};  // LoadExtraPlugins
+  std::wstring extraPluginsText;  // LoadExtraPlugins as given, when a settings file gives it
+  SettingSource extraPluginsSource;
   SettingSource loadPluginsSource, fromScriptsOnlySource, recursivelySource, loadsInDllMainSource;
   std::wstring loadFromApi;  // LoadFromAPI: plug-ins load when the game calls this function ("" for the first it calls)
   SettingSource loadFromApiSource;

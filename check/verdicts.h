@@ -123,7 +123,10 @@ struct FromVersion {
   std::vector<SearchedFolder> below;  // the folders it searches the folders right below of from then on
 };
 struct SkippedMod { CitedSetting setting; std::wstring mod; };
-struct NoModloader { bool modloaderInItsFolder = false; };
+struct NoModloader {
+  bool modloaderInItsFolder = false;
+  std::optional<CitedSetting> extraPlugins;  // the LoadExtraPlugins line that leaves modloader\modloader.asi out
+};
 struct KeptOut {
   std::wstring loader;  // the loader kept out (none: no loader found)
   std::wstring folder;  // the copy's

@@ -150,7 +150,14 @@ std::vector<Copy> JudgeCopies(const FolderFacts& facts, const std::vector<FoundL
           break;
         }
         if (copy.underModloader) {
-          add(Make<VerdictKind::ModloaderMissing>(VerdictRank::Problem, copy.relative, {facts.modloaderInFolder}));
+          NoModloader none = {facts.modloaderInFolder, std::nullopt};
+          // With modloader in its folder, a LoadExtraPlugins of one's own is why the newer loader
+          // does not load it: that value replaces the default modloader\modloader.asi.
+          for (const FoundLoader& l : loaders)
+            if (facts.modloaderInFolder && !none.extraPlugins && l.kind == LoaderKind::Ultimate && l.settings.loadPlugins &&
+                !l.settings.extraPluginsSource.file.empty() && !LoadsModloader(l.kind, l.settings))
+              none.extraPlugins = CitedSetting{LoaderSetting::LoadExtraPlugins, l.settings.extraPluginsText, l.settings.extraPluginsSource};
+          add(Make<VerdictKind::ModloaderMissing>(VerdictRank::Problem, copy.relative, none));
           break;
         }
         KeptOut kept;

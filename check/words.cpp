@@ -222,6 +222,7 @@ std::wstring SettingText(const CitedSetting& cited) {
     case LoaderSetting::ExcludeAllMods: return L"ExcludeAllMods=" + cited.value;
     case LoaderSetting::IgnoreMods: return L"IgnoreMods: " + cited.value;
     case LoaderSetting::Priority: return L"Priority: " + cited.value + L"=0";
+    case LoaderSetting::LoadExtraPlugins: return L"LoadExtraPlugins=" + cited.value;
   }
   return cited.value;
 }
@@ -230,6 +231,7 @@ std::wstring SettingText(const CitedSetting& cited) {
 std::wstring SettingTodo(const CitedSetting& cited) {
   switch (cited.setting) {
     case LoaderSetting::LoadFromApi: return L"delete the line LoadFromAPI";
+    case LoaderSetting::LoadExtraPlugins: return L"add |modloader\\modloader.asi to the end of the line LoadExtraPlugins";
     case LoaderSetting::LoadPlugins: return L"set LoadPlugins=1";
     case LoaderSetting::ClassicLoadPlugins: return L"set loadplugins=1";
     case LoaderSetting::LoadFromScriptsOnly: return L"set LoadFromScriptsOnly=0";
@@ -560,6 +562,11 @@ VerdictWords Say(const Verdict& v) {
               L"change that line in " + skipped.setting.source.file + L" (or move Glowmarkers.asi into the game folder's scripts folder)"};
     }
     case VerdictKind::ModloaderMissing:
+      if (const std::optional<CitedSetting>& extra = RecordIn<VerdictKind::ModloaderMissing>(v).extraPlugins)
+        return {f,
+                L"nothing loads it: modloader stands in its folder, but " + SettingText(*extra) + L" in " + Where(extra->source) +
+                    L" names files of its own, and a value of one's own replaces the default modloader\\modloader.asi",
+                SettingTodo(*extra) + L" in " + Where(extra->source)};
       return {f,
               L"nothing loads it: modloader is not installed (no modloader.asi in the game folder" +
                   std::wstring(RecordIn<VerdictKind::ModloaderMissing>(v).modloaderInItsFolder

@@ -169,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "Next: mend the 2 problems above"}},
         CheckCase{"RenamedCopyIsTheOneCopy", {{L"scripts\\markers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"}, nullptr, 0,
                   {"ok       scripts\\markers.asi: the one copy"}},
+        // A LoadExtraPlugins of one's own replaces the default modloader\modloader.asi (dllmain.cpp,
+        // LoadPlugins): modloader in its folder is not loaded, and that line is why.
+        CheckCase{"ExtraPluginsOfOnesOwnWithModloaderInItsFolder",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll"})},
+                   {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"modloader\\modloader.asi", OtherDll()},
+                   {L"modloader\\Markers\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=mods\\carmod.asi\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  modloader\\Markers\\Glowmarkers.asi: nothing loads it: modloader stands in its folder, but "
+                   "LoadExtraPlugins=mods\\carmod.asi in global.ini, line 2 names files of its own",
+                   "what to do: add |modloader\\modloader.asi to the end of the line LoadExtraPlugins in global.ini, line 2"},
+                  {"modloader is not installed"}},
         CheckCase{"CopyUnderModloaderWithoutModloader", {{L"modloader\\Markers\\Glowmarkers.asi", Plugin()}},
                   {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  modloader\\Markers\\Glowmarkers.asi: nothing loads it: modloader is not installed"}},
