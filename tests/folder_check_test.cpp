@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {L"scripts\\gta_sa\\settings.ini", "[excludes]\r\nGlowmarkers.asi\r\nother.asi\r\n"}},
                   {}, nullptr, 1,
                   {"PROBLEM  scripts\\Glowmarkers.asi: is not loaded: scripts\\gta_sa\\settings.ini, line 2, names it under [excludes]",
-                   "delete the line Glowmarkers.asi below [excludes]"}},
+                   "delete the line Glowmarkers.asi below [excludes] in scripts\\gta_sa\\settings.ini"}},
         // It passes an excluded name over at its first match only, and loads a copy further on.
         CheckCase{"ClassicLoaderExcludesANameOnce",
                   {{L"vorbisFile.dll", ClassicLoader()}, {L"Glowmarkers.asi", Plugin()},
@@ -494,6 +494,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PROBLEM  dinput8.dll: an .asi loader that loads no plug-in: LoadFromAPI=GetCommandLineA in global.ini, line 2, "
                    "a function gta_sa.exe never calls",
                    "what to do: delete the line LoadFromAPI in global.ini, line 2"}},
+        // Loading inside its DllMain (DontLoadFromDllMain=0), the loader hooks nothing and asks for no
+        // function: LoadFromAPI names one the game never calls, and plug-ins load all the same.
+        CheckCase{"LoadFromApiWhileLoadingInsideDllMain",
+                  {{L"gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll!GetStartupInfoA!Sleep"})},
+                   {L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadFromAPI=GetCommandLineA\r\nDontLoadFromDllMain=0\r\n"}},
+                  {L"vorbisHooked.dll"}, nullptr, 0, {"ok       scripts\\Glowmarkers.asi: the one copy"}, {"PROBLEM"}},
         // With a module before the function, the caller must be that module (GetModuleHandle of a
         // name without extension: a DLL), and only the game's own calls count: nothing loads.
         CheckCase{"LoadFromApiWithAModule",
@@ -670,6 +677,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "Glowmarkers.asi in the game folder first, which is no Windows DLL at all",
                    "what to do: delete Glowmarkers.asi from the game folder"},
                   {"the one copy"}},
+        // A 64-bit build of the plug-in beside a copy that loads: the loaders pass over it (error 193).
+        CheckCase{"SixtyFourBitFileBesideAGoodCopy", {{L"scripts\\Glowmarkers (1).asi", SixtyFourBitLoader()}}, {}, nullptr, 0,
+                  {"note     scripts\\Glowmarkers (1).asi: is not the Glowmarkers plug-in: a 64-bit DLL",
+                   "a loader fails to load it and goes on, and scripts\\Glowmarkers.asi loads"},
+                  {"PROBLEM"}},
+        // What stands behind a DLL's sections (an installer's payload, a graphics mod's overlay) is
+        // no part of it: "*.asi" there makes no loader.
+        CheckCase{"AsiPatternBehindTheSectionsOfAGraphicsMod",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"d3d9.dll", OtherDll() + std::string("\0\0*.asi\0scripts\\*.asi\0", 22)}},
+                  {L"vorbisHooked.dll"}, nullptr, 1, {"PROBLEM  .asi loader: none found"}, {"d3d9.dll: an .asi loader"}},
+        // A copy two folders down in a folder no loader searches is found, and named.
+        CheckCase{"CopyTwoFoldersDownWhereNoLoaderLooks", {{L"mods\\x\\Glowmarkers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"},
+                  nullptr, 1, {"PROBLEM  mods\\x\\Glowmarkers.asi: no .asi loader here looks in mods\\x\\"}},
         CheckCase{"CopyInModels", {{L"models\\Glowmarkers.asi", Plugin()}}, {L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  models\\Glowmarkers.asi: no .asi loader here looks in models\\", "move it into scripts\\"},
                   {"no copy where"}},
