@@ -1,3 +1,4 @@
+#include "check/file_bytes.h"
 #include "check/folder_facts.h"
 
 #include "check/lower.h"
@@ -88,6 +89,11 @@ bool LookAtFile(WalkFacts* walk, const std::wstring& path, const std::wstring& f
     return false;
   }
   ModuleFile module = ReadModuleFile(path);
+  // A file read past the walk's bound was given up half read: the walk ends there.
+  if (GetTickCount() - walk->started > walk->longestMs) {
+    walk->cut = true;
+    return false;
+  }
   if (module.kind == ModuleKind::Dll32 && module.productName == L"Glowmarkers") {
     walk->copies.push_back({file, module.productVersion, underModloader});
     return true;
@@ -157,10 +163,7 @@ void FindCopies(const std::wstring& game, const std::vector<LoaderFileFacts>& lo
 // Where players put copies by mistake lies near the top: the game folder and two folders below.
 constexpr int DeepestMistake = 2;
 
-}  // namespace
-
-void WalkForCopies(const std::wstring& game, const std::vector<LoaderFileFacts>& loaders, WalkFacts* walk) {
-  walk->started = GetTickCount();
+void WalkWithinBound(const std::wstring& game, const std::vector<LoaderFileFacts>& loaders, WalkFacts* walk) {
   // Every copy near the top of the game folder, the folders no loader searches included.
   FindCopies(game, loaders, walk, L"", DeepestMistake, false);
   // Modloader loads the mods in the folders below it, not files beside it.
@@ -174,6 +177,16 @@ void WalkForCopies(const std::wstring& game, const std::vector<LoaderFileFacts>&
         std::wstring relative = AsTheFolderSpellsIt(game, extra);
         LookAtFile(walk, game + L"\\" + relative, relative, false);
       }
+}
+
+}  // namespace
+
+void WalkForCopies(const std::wstring& game, const std::vector<LoaderFileFacts>& loaders, WalkFacts* walk) {
+  walk->started = GetTickCount();
+  // The bound holds inside a file too: one huge file read whole would outlast it.
+  ReadUntil((walk->started + walk->longestMs) | 1);
+  WalkWithinBound(game, loaders, walk);
+  ReadUntil(0);
 }
 
 std::vector<std::wstring> ZipsOfGlowmarkers(const std::wstring& folder) {

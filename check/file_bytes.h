@@ -9,3 +9,8 @@
 // cannot be read, with the system's error code in *error when asked for.
 bool ReadFileBytes(const std::wstring& path, uint64_t limit, std::string* bytes, uint64_t* size,
                    unsigned long* error = nullptr);
+
+// Until `tick` (GetTickCount), for as long as it stands, a read still going on then is given up,
+// failing with ERROR_TIMEOUT: a walk over many large files keeps its time bound inside each
+// file, not only between them. ReadUntil(0) lifts it.
+void ReadUntil(unsigned long tick);

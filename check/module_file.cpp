@@ -165,6 +165,8 @@ ModuleFile ReadModuleFile(const std::wstring& path) {
   for (const ReadModule& read : modulesRead)
     if (read.path == key && read.size == size && CompareFileTime(&read.written, &data.ftLastWriteTime) == 0) return read.file;
   ModuleFile file = ReadModuleFileNow(path);
+  // A read that failed (or was given up at a walk's bound) is tried again by the next reader.
+  if (file.kind == ModuleKind::Unreadable) return file;
   if (modulesRead.size() >= 4096) modulesRead.clear();
   modulesRead.push_back({key, size, data.ftLastWriteTime, file});
   return file;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "check/file_bytes.h"
 #include "check/folder_facts.h"
 #include "check/loader_rules.h"
 #include "check/lower.h"
@@ -260,6 +261,32 @@ TEST(ModuleFiles, AreReadAgainOnceWritten) {
   EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::CutShort);
   ASSERT_TRUE(WriteWholeFile(path, ""));
   EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::Empty);
+}
+
+// A read still going on at the bound is given up, with ERROR_TIMEOUT, and lifting the bound reads
+// the whole file again: a walk over huge files keeps its time bound inside each of them.
+TEST(ModuleFiles, AReadPastItsBoundIsGivenUp) {
+  std::wstring path = ScratchFolder(L"bounded") + L"\\Glowmarkers.asi";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "MZ", 2, &written, nullptr));
+  LARGE_INTEGER size;
+  size.QuadPart = 8 << 20;
+  ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+  CloseHandle(file);
+  std::string bytes;
+  uint64_t total = 0;
+  unsigned long error = 0;
+  ReadUntil((GetTickCount() - 1) | 1);
+  EXPECT_FALSE(ReadFileBytes(path, 8 << 20, &bytes, &total, &error));
+  EXPECT_EQ(error, static_cast<unsigned long>(ERROR_TIMEOUT));
+  EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::Unreadable);
+  ReadUntil(0);
+  EXPECT_TRUE(ReadFileBytes(path, 8 << 20, &bytes, &total, &error));
+  EXPECT_EQ(bytes.size(), 8u << 20);
+  // Not kept from the read given up: read again, whole.
+  EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::Other);
 }
 
 // A DLL laid out as Windows' loader refuses to map it is no DLL the game can load, however whole
