@@ -172,7 +172,7 @@ void ReadCopies(FolderFacts* facts) {
   WalkForCopies(game, facts->loaderFiles, &facts->walk);
   facts->modloaderInFolder = IsFile(game + L"\\modloader\\modloader.asi");
   facts->modloaderAsi = IsFile(game + L"\\modloader.asi");
-  std::vector<Line> modloaderIni;
+  std::vector<ModloaderFile> modloaderIni;
   bool modloaderIniRead = false;
   for (const Copy& copy : facts->walk.copies) {
     CopyFacts c;
@@ -181,7 +181,7 @@ void ReadCopies(FolderFacts* facts) {
       c.mod = ModOfCopy(copy.relative);
       if (!modloaderIniRead) modloaderIni = ReadModloaderSettings(game, &facts->loaderFilesRead);
       modloaderIniRead = true;
-      c.skipped = ModloaderSkips(modloaderIni, c.mod);
+      c.skipped = ModloaderSkips(modloaderIni, c.mod, copy.relative.substr(std::min(copy.relative.size(), 11 + c.mod.size())));
     }
     facts->copies.push_back(c);
   }

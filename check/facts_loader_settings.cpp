@@ -196,6 +196,18 @@ LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kin
   return settings;
 }
 
-std::vector<Line> ReadModloaderSettings(const std::wstring& gameFolder, LoaderFilesRead* read) {
-  return ReadIni(read, gameFolder + L"\\" + ModloaderSettingsFile);
+std::vector<ModloaderFile> ReadModloaderSettings(const std::wstring& gameFolder, LoaderFilesRead* read) {
+  // modloader.ini first, then the profiles modloader keeps in .profiles\ (loader.cpp, profilesPath).
+  std::vector<ModloaderFile> files = {{ModloaderSettingsFile, ReadModloaderIni(BytesOf(read, gameFolder + L"\\" + ModloaderSettingsFile))}};
+  const std::wstring profiles = L"modloader\\.profiles\\";
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((gameFolder + L"\\" + profiles + L"*.ini").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    std::wstring file = profiles + entry.cFileName;
+    files.push_back({file, ReadModloaderIni(BytesOf(read, gameFolder + L"\\" + file))});
+  } while (FindNextFileW(find, &entry) && files.size() < 64);
+  FindClose(find);
+  return files;
 }

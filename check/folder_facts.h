@@ -156,7 +156,7 @@ struct FolderFacts {
 LoaderSettings ReadLoaderSettings(const std::wstring& gameFolder, LoaderKind kind, const std::wstring& loaderName, const ModuleFile& module,
                                   LoaderFilesRead* read);
 // modloader\modloader.ini's lines, as its reader takes them.
-std::vector<Line> ReadModloaderSettings(const std::wstring& gameFolder, LoaderFilesRead* read);
+std::vector<ModloaderFile> ReadModloaderSettings(const std::wstring& gameFolder, LoaderFilesRead* read);
 
 // The game folder a folder stands in: itself when it holds a game, else the nearest folder above
 // it that does ("" for none): scripts\, modloader\MyMod and the like lead to their game.

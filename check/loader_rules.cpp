@@ -217,48 +217,159 @@ std::wstring ModName(std::wstring name) {
   return name;
 }
 
-// A value without the comment behind it, as modloader's ini reader takes it.
-std::wstring ModValue(const std::wstring& value) { return TrimAll(value.substr(0, value.find(L';'))); }
 
 }  // namespace
 
-ModSkipped ModloaderSkips(const std::vector<Line>& lines, const std::wstring& mod) {
-  const std::wstring file = ModloaderSettingsFile;
-  // The profile in use (src\core\profiles.cpp): [Folder.Config] Profile, Default when none.
-  std::wstring profile = L"default";
-  for (const Line& line : lines)
-    if (line.kind == LineKind::Key && Lower(line.section) == L"folder.config" && Lower(line.key) == L"profile" && !ModValue(line.value).empty())
-      profile = Lower(ModValue(line.value));
-  const std::wstring name = ModName(mod), prefix = L"profiles." + profile + L".";
-  bool excludeAll = false, included = false;
-  ModSkipped skipped = {false, {}};
-  SettingSource excludeLine;
-  // Profile::LoadConfigFromINI reads each section of the profile; IsIgnoredNoExclusive and
-  // IsIgnoringAll decide.
-  for (const Line& line : lines) {
-    if ((line.kind != LineKind::Key && line.kind != LineKind::Bare) || Lower(line.section).rfind(prefix, 0) != 0) continue;
-    std::wstring type = line.section.substr(prefix.size());
-    SettingSource here = {file, line.number};
-    if (type == L"Config") {
-      std::wstring value = ModValue(line.value);
-      bool on = value.size() == 1 ? value != L"0" : Lower(value) != L"false";
-      if ((Lower(line.key) == L"ignoreallmods" || Lower(line.key) == L"ignoreallfiles") && on && !skipped.skipped)
-        skipped = {true, {Lower(line.key) == L"ignoreallmods" ? LoaderSetting::IgnoreAllMods : LoaderSetting::IgnoreAllFiles, value, here}};
-      if (Lower(line.key) == L"excludeallmods") {
-        excludeAll = on;
-        excludeLine = here;
+namespace {
+
+bool SameName(const std::wstring& a, const std::wstring& b) { return Lower(a) == Lower(b); }
+
+// A profile as modloader reads it from the file that first names it.
+struct ModloaderProfile {
+  std::wstring name;
+  const ModloaderFile* file = nullptr;
+  bool ignoreAll = false, excludeAll = false;
+  CitedSetting ignoreAllLine, excludeAllLine;
+  std::vector<std::wstring> parents;  // in lower case
+  std::vector<std::pair<std::wstring, CitedSetting>> priorities, ignoreMods, ignoreFiles, includeMods, exclusiveMods;
+};
+
+// "Profiles.NAME.TYPE", exactly three parts with "Profiles" first (Profile::GetProfileComps).
+bool ProfileSection(const std::wstring& section, std::wstring* name, std::wstring* type) {
+  size_t first = section.find(L'.'), second = first == std::wstring::npos ? first : section.find(L'.', first + 1);
+  if (second == std::wstring::npos || section.find(L'.', second + 1) != std::wstring::npos || section.substr(0, first) != L"Profiles")
+    return false;
+  *name = section.substr(first + 1, second - first - 1);
+  *type = section.substr(second + 1);
+  return true;
+}
+
+bool ModBool(const std::wstring& value) { return value.size() == 1 ? value != L"0" : Lower(value) != L"false"; }
+
+// Profile::LoadConfigFromINI: every section of the profile's name (in any case) in its file.
+void ReadProfile(ModloaderProfile* p) {
+  for (const auto& section : p->file->ini) {
+    std::wstring name, type;
+    if (!ProfileSection(section.first, &name, &type) || !SameName(name, p->name)) continue;
+    for (const ModloaderKey& k : section.second) {
+      CitedSetting cited = {LoaderSetting::IgnoreMods, k.key, {p->file->file, k.line}};
+      if (type == L"Config") {
+        if (SameName(k.key, L"IgnoreAllFiles") || SameName(k.key, L"IgnoreAllMods")) {
+          p->ignoreAll = ModBool(k.value);
+          p->ignoreAllLine = {SameName(k.key, L"IgnoreAllMods") ? LoaderSetting::IgnoreAllMods : LoaderSetting::IgnoreAllFiles, k.value,
+                              {p->file->file, k.line}};
+        } else if (SameName(k.key, L"ExcludeAllMods")) {
+          p->excludeAll = ModBool(k.value);
+          p->excludeAllLine = {LoaderSetting::ExcludeAllMods, k.value, {p->file->file, k.line}};
+        } else if (SameName(k.key, L"Parents")) {
+          for (size_t at = 0; at <= k.value.size();) {
+            size_t comma = k.value.find(L',', at);
+            if (comma == std::wstring::npos) comma = k.value.size();
+            std::wstring parent = Lower(TrimAll(k.value.substr(at, comma - at)));
+            if (!parent.empty()) p->parents.push_back(parent);
+            at = comma + 1;
+          }
+        }
+      } else if (type == L"Priority") {
+        // strtol, then clamped to 0..100: a negative number or none at all is 0.
+        long priority = wcstol(k.value.c_str(), nullptr, 0);
+        cited.setting = LoaderSetting::Priority;
+        cited.value = k.key;
+        p->priorities.push_back({ModName(k.key), cited});
+        if (priority > 0) p->priorities.pop_back();
+      } else if (type == L"IgnoreMods") {
+        p->ignoreMods.push_back({ModName(k.key), cited});
+      } else if (type == L"IgnoreFiles") {
+        cited.setting = LoaderSetting::IgnoreFiles;
+        p->ignoreFiles.push_back({ModName(k.key), cited});
+      } else if (type == L"IncludeMods") {
+        p->includeMods.push_back({ModName(k.key), cited});
+      } else if (type == L"ExclusiveMods") {
+        cited.setting = LoaderSetting::ExclusiveMods;
+        cited.value = k.key + L" of the profile " + p->name;
+        p->exclusiveMods.push_back({ModName(k.key), cited});
       }
-    } else if (type == L"IgnoreMods" && MatchesWildcard(name.c_str(), ModName(line.key).c_str()) && !skipped.skipped) {
-      skipped = {true, {LoaderSetting::IgnoreMods, line.key, here}};
-    } else if (type == L"IncludeMods" && MatchesWildcard(name.c_str(), ModName(line.key).c_str())) {
-      included = true;
-    } else if (type == L"Priority" && ModName(line.key) == name && wcstol(ModValue(line.value).c_str(), nullptr, 0) == 0 &&
-               line.kind == LineKind::Key && !skipped.skipped) {
-      skipped = {true, {LoaderSetting::Priority, line.key, here}};
     }
   }
-  if (!skipped.skipped && excludeAll && !included) skipped = {true, {LoaderSetting::ExcludeAllMods, L"true", excludeLine}};
-  return skipped;
+}
+
+const CitedSetting* Matching(const std::vector<std::pair<std::wstring, CitedSetting>>& patterns, const std::wstring& name) {
+  for (const auto& pattern : patterns)
+    if (MatchesWildcard(name.c_str(), pattern.first.c_str())) return &pattern.second;
+  return nullptr;
+}
+
+}  // namespace
+
+ModSkipped ModloaderSkips(const std::vector<ModloaderFile>& files, const std::wstring& mod, const std::wstring& fileInMod) {
+  // The profiles of modloader.ini, then of .profiles\*.ini: of a name given twice, the first.
+  std::vector<ModloaderProfile> profiles;
+  for (const ModloaderFile& file : files)
+    for (const auto& section : file.ini) {
+      std::wstring name, type;
+      if (!ProfileSection(section.first, &name, &type)) continue;
+      if (std::none_of(profiles.begin(), profiles.end(), [&](const ModloaderProfile& p) { return SameName(p.name, name); }))
+      {
+        ModloaderProfile profile;
+        profile.name = name;
+        profile.file = &file;
+        profiles.push_back(profile);
+      }
+    }
+  for (ModloaderProfile& p : profiles) ReadProfile(&p);
+  // [Folder.Config] Profile, as written, in modloader.ini; one no file defines leaves Default.
+  std::wstring wanted = L"Default";
+  if (!files.empty()) {
+    auto config = files[0].ini.find(L"Folder.Config");
+    if (config != files[0].ini.end())
+      for (const ModloaderKey& k : config->second)
+        if (k.key == L"Profile") wanted = k.value;
+  }
+  auto named = [&](const std::wstring& name) -> const ModloaderProfile* {
+    for (const ModloaderProfile& p : profiles)
+      if (SameName(p.name, name)) return &p;
+    return nullptr;
+  };
+  const ModloaderProfile* current = named(wanted);
+  if (current == nullptr) current = named(L"Default");
+  if (current == nullptr) return {false, {}};
+  // The profile and those it inherits (Profile::CallHierarchy).
+  std::vector<const ModloaderProfile*> hierarchy = {current};
+  for (const std::wstring& parent : current->parents)
+    if (const ModloaderProfile* p = named(parent)) hierarchy.push_back(p);
+  const std::wstring name = ModName(mod), file = ModName(fileInMod), fileName = file.substr(file.rfind(L'\\') + 1);
+  if (current->ignoreAll) return {true, current->ignoreAllLine};
+  // IsIgnoredNoExclusive.
+  if (current->excludeAll) {
+    bool included = false;
+    for (const ModloaderProfile* p : hierarchy) included = included || Matching(p->includeMods, name) != nullptr;
+    if (!included) return {true, current->excludeAllLine};
+  } else {
+    for (const ModloaderProfile* p : hierarchy)
+      if (const CitedSetting* ignored = Matching(p->ignoreMods, name)) return {true, *ignored};
+    for (const ModloaderProfile* p : hierarchy) {
+      auto it = std::find_if(p->priorities.begin(), p->priorities.end(), [&](const auto& e) { return e.first == name; });
+      if (it != p->priorities.end()) return {true, it->second};
+    }
+  }
+  // IsExcluded: the mod exclusive to another profile, which this one does not inherit.
+  if (Matching(current->exclusiveMods, name) == nullptr) {
+    const CitedSetting* exclusive = nullptr;
+    bool inherited = false;
+    for (const ModloaderProfile& other : profiles)
+      if (&other != current)
+        if (const CitedSetting* theirs = Matching(other.exclusiveMods, name)) {
+          if (exclusive == nullptr) exclusive = theirs;
+          inherited = inherited || std::find(hierarchy.begin(), hierarchy.end(), &other) != hierarchy.end();
+        }
+    if (exclusive != nullptr && !inherited) return {true, *exclusive};
+  }
+  // IsFilePathIgnored: the file's name, or its path below the mod.
+  for (const ModloaderProfile* p : hierarchy)
+    if (const CitedSetting* ignored = Matching(p->ignoreFiles, fileName)) return {true, *ignored};
+  for (const ModloaderProfile* p : hierarchy)
+    if (const CitedSetting* ignored = Matching(p->ignoreFiles, file)) return {true, *ignored};
+  return {false, {}};
 }
 
 bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "check/module_file.h"
+#include "check/modloader_ini.h"
 #include "check/settings_lines.h"
 
 enum class LoaderKind { Other, Classic, Ultimate, UltimateOlder };
@@ -79,6 +80,8 @@ enum class LoaderSetting {
   IgnoreMods,           // [Profiles.NAME.IgnoreMods]: value is the line's pattern
   Priority,             // [Profiles.NAME.Priority]: value is the mod's name, given 0
   LoadExtraPlugins,     // the newer loader's [GlobalSets]: a value of one's own replaces modloader\modloader.asi
+  ExclusiveMods,        // [Profiles.NAME.ExclusiveMods] of another profile: value is the pattern and that profile
+  IgnoreFiles,          // [Profiles.NAME.IgnoreFiles]: value is the pattern
 };
 struct CitedSetting {
   LoaderSetting setting = LoaderSetting::LoadPlugins;
@@ -167,14 +170,18 @@ struct CopyVerdict {
 std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies);
 
 // Whether modloader skips a mod (a folder right below modloader\, by its name), as
-// modloader\modloader.ini's profile says: IgnoreAllMods (or IgnoreAllFiles), ExcludeAllMods
-// without the mod under IncludeMods, the mod under IgnoreMods, or its priority 0. With the
-// setting, its file and line, when it does.
+// Whether modloader skips a mod, as its profile in use says (src/core/profiles.cpp, folder.cpp):
+// the profile [Folder.Config] Profile names (Default when it names none there is), from
+// modloader\modloader.ini or modloader\.profiles\*.ini, with the profiles its Parents name;
+// IgnoreAllMods (or IgnoreAllFiles), ExcludeAllMods without the mod under IncludeMods, the mod
+// under IgnoreMods, its priority 0 (a negative or missing number clamps to 0), the mod under
+// another profile's ExclusiveMods, or its file under IgnoreFiles. With the setting, its file and
+// line, when it does. fileInMod: the copy's path below the mod's folder.
 struct ModSkipped {
   bool skipped;
   CitedSetting setting;
 };
-ModSkipped ModloaderSkips(const std::vector<Line>& modloaderIni, const std::wstring& mod);
+ModSkipped ModloaderSkips(const std::vector<ModloaderFile>& files, const std::wstring& mod, const std::wstring& fileInMod);
 // modloader's settings file, relative to the game folder.
 extern const wchar_t* const ModloaderSettingsFile;
 

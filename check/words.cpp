@@ -221,6 +221,8 @@ std::wstring SettingText(const CitedSetting& cited) {
     case LoaderSetting::IgnoreAllFiles: return L"IgnoreAllFiles=" + cited.value;
     case LoaderSetting::ExcludeAllMods: return L"ExcludeAllMods=" + cited.value;
     case LoaderSetting::IgnoreMods: return L"IgnoreMods: " + cited.value;
+    case LoaderSetting::ExclusiveMods: return L"ExclusiveMods: " + cited.value;
+    case LoaderSetting::IgnoreFiles: return L"IgnoreFiles: " + cited.value;
     case LoaderSetting::Priority: return L"Priority: " + cited.value + L"=0";
     case LoaderSetting::LoadExtraPlugins: return L"LoadExtraPlugins=" + cited.value;
   }
@@ -241,6 +243,8 @@ std::wstring SettingTodo(const CitedSetting& cited) {
     case LoaderSetting::IgnoreAllFiles:
     case LoaderSetting::ExcludeAllMods:
     case LoaderSetting::IgnoreMods:
+    case LoaderSetting::ExclusiveMods:
+    case LoaderSetting::IgnoreFiles:
     case LoaderSetting::Priority: break;
   }
   return L"change " + SettingText(cited);

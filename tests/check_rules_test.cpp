@@ -263,6 +263,84 @@ TEST(ModuleFiles, AreReadAgainOnceWritten) {
   EXPECT_EQ(ReadModuleFile(path).kind, ModuleKind::Empty);
 }
 
+// modloader's own reader and profiles (src/shared/ini_parser/ini_parser.hpp, src/core/profiles.cpp,
+// folder.cpp): whether the mod Glowmarkers is skipped, by which line of which file.
+TEST(ModloaderProfiles, SkipTheModAsModloaderReadsThem) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::wstring, std::string>> files;  // modloader.ini first
+    bool skipped;
+    LoaderSetting setting;
+    const wchar_t* file;
+    int line;
+  };
+  const std::wstring ini = L"modloader\\modloader.ini", race = L"modloader\\.profiles\\race.ini";
+  std::string wide;
+  for (char c : std::string("[Profiles.Default.IgnoreMods]\r\nGlow*\r\n")) wide += std::string(1, c) + '\0';
+  const Row rows[] = {
+      {"IgnoreMods", {{ini, "[Profiles.Default.IgnoreMods]\r\nGlow*\r\n"}}, true, LoaderSetting::IgnoreMods, ini.c_str(), 2},
+      // Lines end at LF only: CR alone leaves one line, and no heading.
+      {"CarriageReturnsOnly", {{ini, "[Profiles.Default.IgnoreMods]\rGlow*\r"}}, false, LoaderSetting::IgnoreMods, L"", 0},
+      // Ctrl-Z ends a file read in text mode.
+      {"CtrlZ", {{ini, "[Profiles.Default.Config]\r\n\x1A\r\nIgnoreAllMods=true\r\n"}}, false, LoaderSetting::IgnoreMods, L"", 0},
+      // Read 2,047 bytes at a time: the rest of a longer line is a line of its own.
+      {"ALineCutInTwo", {{ini, std::string(2047, 'x') + "[Profiles.Default.IgnoreMods]\r\nGlow*\r\n"}}, true, LoaderSetting::IgnoreMods,
+       ini.c_str(), 2},
+      // UTF-16 reads as nothing: each piece ends at its first zero byte.
+      {"Utf16", {{ini, "\xFF\xFE" + wide}}, false, LoaderSetting::IgnoreMods, L"", 0},
+      // ';' starts a comment anywhere, headings too.
+      {"CommentsAnywhere", {{ini, "[Profiles.Default.Config] ; mine\r\nIgnoreAllMods = true ; all off\r\n"}}, true,
+       LoaderSetting::IgnoreAllMods, ini.c_str(), 2},
+      // Section names keep their case: "profiles" is no profile section.
+      {"SectionInLowerCase", {{ini, "[profiles.default.ignoremods]\r\nGlow*\r\n"}}, false, LoaderSetting::IgnoreMods, L"", 0},
+      // Of a key given twice, the first.
+      {"FirstKeyWins", {{ini, "[Profiles.Default.Config]\r\nIgnoreAllMods=false\r\nIgnoreAllMods=true\r\n"}}, false,
+       LoaderSetting::IgnoreMods, L"", 0},
+      // Profiles in .profiles\*.ini; the profile's name in any case.
+      {"ProfileInItsOwnFile", {{ini, "[Folder.Config]\r\nProfile=race\r\n"}, {race, "; race\r\n[Profiles.Race.IgnoreMods]\r\nGlow*\r\n"}},
+       true, LoaderSetting::IgnoreMods, race.c_str(), 3},
+      // A Profile that names none falls back to Default; the key "Profile" in its own case only.
+      {"ProfileNamingNone", {{ini, "[Folder.Config]\r\nProfile=Nowhere\r\n[Profiles.Default.IgnoreMods]\r\nGlow*\r\n"}}, true,
+       LoaderSetting::IgnoreMods, ini.c_str(), 4},
+      {"ProfileKeyInLowerCase", {{ini, "[Folder.Config]\r\nprofile=Race\r\n[Profiles.Race.IgnoreMods]\r\nGlow*\r\n"}}, false,
+       LoaderSetting::IgnoreMods, L"", 0},
+      // Another profile's ExclusiveMods ignores the mod in every profile but that one (and those
+      // that inherit it).
+      {"ExclusiveToAnother", {{ini, "[Profiles.Default.Config]\r\n[Profiles.Race.ExclusiveMods]\r\nGlowmarkers\r\n"}}, true,
+       LoaderSetting::ExclusiveMods, ini.c_str(), 3},
+      {"ExclusiveToThisOne", {{ini, "[Folder.Config]\r\nProfile=Race\r\n[Profiles.Race.ExclusiveMods]\r\nGlowmarkers\r\n"}}, false,
+       LoaderSetting::IgnoreMods, L"", 0},
+      {"ExclusiveToAParent",
+       {{ini, "[Folder.Config]\r\nProfile=Race\r\n[Profiles.Race.Config]\r\nParents=Base\r\n[Profiles.Base.ExclusiveMods]\r\nGlowmarkers\r\n"}},
+       false, LoaderSetting::IgnoreMods, L"", 0},
+      // A parent's lists count.
+      {"IgnoredByAParent",
+       {{ini, "[Folder.Config]\r\nProfile=Race\r\n[Profiles.Race.Config]\r\nParents = Base, Other\r\n[Profiles.Base.IgnoreMods]\r\nGlow*\r\n"}},
+       true, LoaderSetting::IgnoreMods, ini.c_str(), 6},
+      {"IgnoreFiles", {{ini, "[Profiles.Default.IgnoreFiles]\r\nglowmarkers.asi\r\n"}}, true, LoaderSetting::IgnoreFiles, ini.c_str(), 2},
+      // A priority is clamped to 0..100: negative or missing is 0, which ignores the mod.
+      {"PriorityMissing", {{ini, "[Profiles.Default.Priority]\r\nGlowmarkers\r\n"}}, true, LoaderSetting::Priority, ini.c_str(), 2},
+      {"PriorityNegative", {{ini, "[Profiles.Default.Priority]\r\nGlowmarkers=-5\r\n"}}, true, LoaderSetting::Priority, ini.c_str(), 2},
+      {"PriorityGiven", {{ini, "[Profiles.Default.Priority]\r\nGlowmarkers=70\r\n"}}, false, LoaderSetting::IgnoreMods, L"", 0},
+      // IncludeMods counts only while ExcludeAllMods is on.
+      {"IncludedWithoutExcludeAll", {{ini, "[Profiles.Default.IncludeMods]\r\nGlowmarkers\r\n[Profiles.Default.IgnoreMods]\r\nGlow*\r\n"}},
+       true, LoaderSetting::IgnoreMods, ini.c_str(), 4},
+      {"IncludedWithExcludeAll",
+       {{ini, "[Profiles.Default.Config]\r\nExcludeAllMods=true\r\n[Profiles.Default.IncludeMods]\r\nGlow*\r\n"}}, false,
+       LoaderSetting::IgnoreMods, L"", 0},
+  };
+  for (const Row& row : rows) {
+    std::vector<ModloaderFile> files;
+    for (const auto& file : row.files) files.push_back({file.first, ReadModloaderIni(file.second)});
+    ModSkipped skipped = ModloaderSkips(files, L"Glowmarkers", L"Glowmarkers.asi");
+    EXPECT_EQ(skipped.skipped, row.skipped) << row.name;
+    if (!row.skipped || !skipped.skipped) continue;
+    EXPECT_EQ(skipped.setting.setting, row.setting) << row.name;
+    EXPECT_EQ(skipped.setting.source.file, row.file) << row.name;
+    EXPECT_EQ(skipped.setting.source.line, row.line) << row.name;
+  }
+}
+
 // A read still going on at the bound is given up, with ERROR_TIMEOUT, and lifting the bound reads
 // the whole file again: a walk over huge files keeps its time bound inside each of them.
 TEST(ModuleFiles, AReadPastItsBoundIsGivenUp) {
