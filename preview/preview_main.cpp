@@ -31,6 +31,7 @@
 
 #include "check/console_text.h"
 #include "check/folder_check.h"
+#include "check/folder_facts.h"
 #include "check/settings_lint.h"
 #include "check/words.h"
 #include "standin/game_image.h"
@@ -474,8 +475,22 @@ int SetCommand(int argc, wchar_t** argv) {
   if (here && inScripts)
     return Refuse(L"Glowmarkers.asi stands in " + folder + L" and in its scripts folder: name the folder of the one whose "
                   L"settings to change (the check tells which one the game loads): nothing was changed");
-  if (!here && !inScripts)
-    return Refuse(L"no Glowmarkers.asi in " + folder + L" or its scripts folder: name the folder that holds it: nothing was changed");
+  if (!here && !inScripts) {
+    // Elsewhere in the game folder (below modloader\, say): the copy the check finds there.
+    std::wstring game = GetFileAttributesW((folder + L"\\gta_sa.exe").c_str()) != INVALID_FILE_ATTRIBUTES ? folder : GameFolderAtOrAbove(folder);
+    WalkFacts walk;
+    if (!game.empty()) WalkForCopies(game, {}, &walk);
+    if (walk.copies.size() > 1) {
+      std::wstring listed;
+      for (const Copy& copy : walk.copies) listed += (listed.empty() ? L"" : L", ") + copy.relative;
+      return Refuse(L"the game folder " + game + L" holds " + std::to_wstring(walk.copies.size()) + L" copies of Glowmarkers.asi (" + listed +
+                    L"): name the folder of the one whose settings to change (the check tells which one the game loads): nothing was changed");
+    }
+    if (walk.copies.empty())
+      return Refuse(L"no Glowmarkers.asi in " + folder + L" or its scripts folder: name the folder that holds it: nothing was changed");
+    const std::wstring& relative = walk.copies[0].relative;
+    folder = game + (relative.find(L'\\') == std::wstring::npos ? L"" : L"\\" + relative.substr(0, relative.rfind(L'\\')));
+  }
   if (inScripts) folder += L"\\scripts";
   GameSettingsFile file = SettingsFileOfTheGame(folder);
   std::wstring why;

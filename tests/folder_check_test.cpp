@@ -1625,6 +1625,23 @@ TEST(SetFromTheCommandLine, TellsTheFolderFromASettingAndTheRunningGame) {
   EXPECT_EQ(ReadWholeFile(ini), "[Glowmarkers]\r\nColorR=14\r\n");
 }
 
+// A copy elsewhere in the game folder, below modloader\ say, is the one --set changes, as the
+// check finds it; of two copies it asks which.
+TEST(SetFromTheCommandLine, FindsTheCopyAsTheCheckDoes) {
+  std::wstring game = FreshFolder(L"set-modloader");
+  MakeGoodGame(game);
+  std::filesystem::remove(game + L"\\scripts\\Glowmarkers.asi");
+  const std::wstring mod = game + L"\\modloader\\Graphics\\Glowmarkers-1.2.0-win32";
+  Write(mod + L"\\Glowmarkers.asi", Plugin());
+  CheckRun run = Check(L"--set ColorR=12 \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("saved ColorR=12 in " + Utf8(mod) + "\\Glowmarkers.ini"), std::string::npos) << run.output;
+  Write(game + L"\\mods\\Glowmarkers.asi", Plugin());
+  run = Check(L"--set ColorR=13 \"" + game + L"\"");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_NE(run.output.find("holds 2 copies of Glowmarkers.asi"), std::string::npos) << run.output;
+}
+
 // --help, -h and /? print the usage, with the window, --check and --set in it; none is a folder.
 TEST(CommandLine, HelpPrintsTheUsage) {
   for (const wchar_t* asked : {L"--help", L"-h", L"/?"}) {
