@@ -925,20 +925,40 @@ std::wstring CannotCheckLine(CannotCheck why, const std::wstring& folder, unsign
   return L"cannot check";
 }
 
+// A folder's report stays readable: past this many characters its ok and note lines are counted,
+// not shown, and past the larger bound its problems too.
+const size_t ReportNotesUpTo = 16000, ReportProblemsUpTo = 48000;
+
 std::vector<std::wstring> ReportLines(const FolderJudgement& judgement) {
   std::vector<std::wstring> lines;
+  size_t shown = 0;
+  int notShown = 0, problemsNotShown = 0;
+  auto add = [&](const std::wstring& line) {
+    lines.push_back(line);
+    shown += line.size() + 2;
+  };
   for (const Verdict& v : judgement.verdicts) {
+    bool first = &v == &judgement.verdicts[judgement.firstProblem] && judgement.problems > 0;
+    if (!first && shown > (v.rank == VerdictRank::Problem ? ReportProblemsUpTo : ReportNotesUpTo)) {
+      ++notShown;
+      problemsNotShown += v.rank == VerdictRank::Problem;
+      continue;
+    }
     VerdictWords words = WordsOf(v);
     switch (v.rank) {
-      case VerdictRank::Said: lines.push_back(words.what); break;
-      case VerdictRank::Ok: lines.push_back(L"ok       " + words.file + L": " + words.what); break;
-      case VerdictRank::Note: lines.push_back(L"note     " + words.file + L": " + words.what); break;
+      case VerdictRank::Said: add(words.what); break;
+      case VerdictRank::Ok: add(L"ok       " + words.file + L": " + words.what); break;
+      case VerdictRank::Note: add(L"note     " + words.file + L": " + words.what); break;
       case VerdictRank::Problem:
-        lines.push_back(L"PROBLEM  " + words.file + L": " + words.what);
-        lines.push_back(L"         what to do: " + words.todo);
+        add(L"PROBLEM  " + words.file + L": " + words.what);
+        add(L"         what to do: " + words.todo);
         break;
     }
   }
+  if (notShown > 0)
+    lines.push_back(L"... and " + std::to_wstring(notShown) + L" more findings not shown" +
+                    (problemsNotShown > 0 ? L" (" + std::to_wstring(problemsNotShown) + L" of them problems)" : L"") +
+                    L": the report stops there, to stay readable");
   // The line to send in names each verdict the running game contradicted by its kind's stable
   // name and the file it cites, so that a rewording changes nothing of what is sent.
   std::wstring sent;

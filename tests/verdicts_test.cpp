@@ -402,3 +402,27 @@ TEST(VerdictWords, EveryKindIsSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder with a great many findings gives a report that stays readable: the ok lines past its
+// bound are counted, not shown, and the first problem is shown wherever it stands.
+TEST(Report, StaysReadableAndCountsWhatItDoesNotShow) {
+  FolderJudgement judgement;
+  judgement.outcome = Outcome::FolderWillNotDraw;
+  for (int i = 0; i < 2000; ++i) judgement.verdicts.push_back(Make<VerdictKind::UsBuild>(VerdictRank::Ok, L"gta_sa.exe"));
+  judgement.verdicts.push_back(Make<VerdictKind::ExeIsFolder>(VerdictRank::Problem, L"gta_sa.exe"));
+  judgement.problems = 1;
+  judgement.firstProblem = judgement.verdicts.size() - 1;
+  std::wstring all;
+  for (const std::wstring& line : ReportLines(judgement)) all += line + L"\n";
+  EXPECT_LT(all.size(), 20000u);
+  EXPECT_NE(all.find(L"PROBLEM  gta_sa.exe: is a folder"), std::wstring::npos);
+  size_t shownOk = 0;
+  for (size_t at = all.find(L"ok       "); at != std::wstring::npos; at = all.find(L"ok       ", at + 1)) ++shownOk;
+  EXPECT_GT(shownOk, 100u);
+  EXPECT_NE(all.find(L"... and " + std::to_wstring(2000 - shownOk) + L" more findings not shown"), std::wstring::npos) << shownOk;
+  EXPECT_NE(all.find(L"Next: check the folder that holds the game's gta_sa.exe"), std::wstring::npos);
+}
+
+}  // namespace
