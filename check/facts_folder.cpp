@@ -24,6 +24,14 @@ std::wstring FolderOf(const std::wstring& relative) {
 
 std::wstring FileName(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
 
+bool OutsideTheGameFolder(const std::wstring& relative) {
+  return (relative.size() >= 2 && relative[1] == L':') || (!relative.empty() && relative[0] == L'\\');
+}
+
+std::wstring PathOf(const std::wstring& game, const std::wstring& relative) {
+  return OutsideTheGameFolder(relative) ? relative : game + L"\\" + relative;
+}
+
 std::wstring InGameFolder(const std::wstring& game, const std::wstring& path) {
   if (path.size() > game.size() + 1 && Lower(path.substr(0, game.size())) == Lower(game) && path[game.size()] == L'\\')
     return path.substr(game.size() + 1);
@@ -84,7 +92,7 @@ SettingsFileFacts ReadSettingsFile(const FolderFacts& facts, const std::wstring&
   SettingsFileFacts s = {};
   s.folder = folder;
   s.file = folder + L"Glowmarkers.ini";
-  std::wstring path = facts.folder + L"\\" + s.file;
+  std::wstring path = PathOf(facts.folder, s.file);
   s.pathLength = path.size();
   if (path.size() > LongestSettingsPath) {
     s.cut = true;
@@ -176,7 +184,7 @@ void ReadCopies(FolderFacts* facts) {
   bool modloaderIniRead = false;
   for (const Copy& copy : facts->walk.copies) {
     CopyFacts c;
-    c.newerThanTheGame = GameRead(*facts) && NewerThan(facts->game.started, game + L"\\" + copy.relative);
+    c.newerThanTheGame = GameRead(*facts) && NewerThan(facts->game.started, PathOf(game, copy.relative));
     if (copy.underModloader) {
       c.mod = ModOfCopy(copy.relative);
       if (!modloaderIniRead) modloaderIni = ReadModloaderSettings(game, &facts->loaderFilesRead);

@@ -169,14 +169,18 @@ void WalkWithinBound(const std::wstring& game, const std::vector<LoaderFileFacts
   // Modloader loads the mods in the folders below it, not files beside it.
   for (const std::wstring& name : Subfolders(game + L"\\modloader"))
     FindCopies(game, loaders, walk, L"modloader\\" + name, DeepestFolder - 1, true);
-  // The files LoadExtraPlugins names, wherever below the game folder they stand.
+  // The files LoadExtraPlugins names, wherever they stand: below the game folder, or outside it
+  // (another folder or drive, "..\\Shared mods", a \\?\\ path), which the loader loads by that path.
   for (const LoaderFileFacts& loader : loaders)
-    for (const std::wstring& extra : loader.settings.extraPlugins)
-      if (!walk->cut && IsLoader(loader.module) && extra.find(L':') == std::wstring::npos && extra.rfind(L"\\\\", 0) != 0 &&
-          Lower(extra).rfind(L"modloader\\", 0) != 0 && IsFile(game + L"\\" + extra)) {
+    for (const std::wstring& extra : loader.settings.extraPlugins) {
+      if (walk->cut || !IsLoader(loader.module) || Lower(extra).rfind(L"modloader\\", 0) == 0) continue;
+      if (OutsideTheGameFolder(extra)) {
+        if (IsFile(extra)) LookAtFile(walk, extra, extra, false);
+      } else if (IsFile(game + L"\\" + extra)) {
         std::wstring relative = AsTheFolderSpellsIt(game, extra);
         LookAtFile(walk, game + L"\\" + relative, relative, false);
       }
+    }
 }
 
 }  // namespace

@@ -184,6 +184,10 @@ bool IsFile(const std::wstring& path);
 bool IsFolder(const std::wstring& path);
 // The folder part of a path below the game folder, with its backslash ("" for the game folder).
 std::wstring FolderOf(const std::wstring& relative);
+// A path the facts give relative to the game folder, whole; one outside it (a file LoadExtraPlugins
+// names on another drive, say) is given whole already.
+bool OutsideTheGameFolder(const std::wstring& relative);
+std::wstring PathOf(const std::wstring& game, const std::wstring& relative);
 std::wstring FileName(const std::wstring& path);
 // A path below the game folder, relative to it; any other as it is.
 std::wstring InGameFolder(const std::wstring& gameFolder, const std::wstring& path);

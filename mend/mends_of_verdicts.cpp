@@ -84,6 +84,8 @@ std::vector<Mend> MendsOf(const FolderFacts& facts, const FolderJudgement& judge
       // leave, each with a settings file that no copy left reads.
       case VerdictKind::SeveralCopies: {
         const std::vector<Copy>& copies = RecordIn<VerdictKind::SeveralCopies>(v).copies;
+        // A mend changes the game folder only: a copy outside it is the player's to move.
+        if (std::any_of(copies.begin(), copies.end(), [](const Copy& c) { return OutsideTheGameFolder(c.relative); })) break;
         size_t keep = 0;
         for (size_t i = 1; i < copies.size(); ++i)
           if (VersionParts(copies[i].version) > VersionParts(copies[keep].version)) keep = i;

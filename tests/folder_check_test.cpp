@@ -1253,6 +1253,28 @@ TEST(FolderCheckOf, ALinkOutOfTheGameFolderIsFollowedAsLoadersFollowIt) {
   EXPECT_NE(run.output.find("modloader\\Real\\Glowmarkers.asi"), std::string::npos) << run.output;
 }
 
+// A file LoadExtraPlugins names outside the game folder (dllmain.cpp, LoadPlugins and LoadLib: by
+// the path given, relative to the game folder or not) is a copy that loads: the check names it,
+// and asks for no second copy in scripts\.
+TEST(FolderCheckOf, ACopyLoadExtraPluginsNamesOutsideTheGameFolder) {
+  std::wstring game = FreshFolder(L"extra-outside\\game");
+  MakeGoodGame(game);
+  std::filesystem::remove(game + L"\\scripts\\Glowmarkers.asi");
+  Write(game + L"\\gta_sa.exe", UsExecutableWithImports("", {"vorbisFile.dll", "dinput8.dll", "KERNEL32.dll"}));
+  Write(game + L"\\vorbisFile.dll", OtherDll());
+  std::filesystem::remove(game + L"\\vorbisHooked.dll");
+  Write(game + L"\\dinput8.dll", UltimateLoader97());
+  std::wstring shared = FreshFolder(L"extra-outside\\Shared mods");
+  Write(shared + L"\\Glowmarkers.asi", Plugin());
+  for (const std::string& given : {std::string("..\\Shared mods\\Glowmarkers.asi"), Utf8(shared) + "\\Glowmarkers.asi"}) {
+    Write(game + L"\\global.ini", "[GlobalSets]\r\nLoadExtraPlugins=" + given + "\r\n");
+    CheckRun run = Check(L"--check \"" + game + L"\"");
+    EXPECT_EQ(run.exitCode, 0u) << given << "\n" << run.output;
+    EXPECT_NE(run.output.find("shared mods\\glowmarkers.asi: the one copy"), std::string::npos) << given << "\n" << run.output;
+    EXPECT_EQ(run.output.find("copy Glowmarkers.asi into"), std::string::npos) << given << "\n" << run.output;
+  }
+}
+
 // The walk stops at its time bound: given none to speak of, it stops within a folder of a few
 // hundred files and says so; with its own bound it walks the same folder whole.
 TEST(FolderWalk, StopsAtItsTimeBound) {
