@@ -554,6 +554,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=" + std::string(250, 'x') + ".asi|mymods\\Glowmarkers.asi\r\n"}},
                   {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
                   {"PROBLEM  mymods\\Glowmarkers.asi: no .asi loader here looks in mymods"}},
+        // Exactly at the limit: a value of 259 characters is read whole, one of 260 loses its last.
+        CheckCase{"CopyNamedInLoadExtraPluginsEndingAtCharacter259",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=" + std::string(232, 'x') + ".asi|mymods\\Glowmarkers.asi\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 0, {"ok       mymods\\Glowmarkers.asi: the one copy"}},
+        CheckCase{"CopyNamedInLoadExtraPluginsEndingAtCharacter260",
+                  {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader97()}, {L"mymods\\Glowmarkers.asi", Plugin()},
+                   {L"global.ini", "[GlobalSets]\r\nLoadExtraPlugins=" + std::string(233, 'x') + ".asi|mymods\\Glowmarkers.asi\r\n"}},
+                  {L"vorbisHooked.dll", L"scripts\\Glowmarkers.asi"}, nullptr, 1,
+                  {"PROBLEM  mymods\\Glowmarkers.asi: no .asi loader here looks in mymods"}},
         // LoadExtraPlugins came with 8.8.0.
         CheckCase{"CopyNamedInLoadExtraPluginsOfALoaderOfNoVersion",
                   {{L"vorbisFile.dll", OtherDll()}, {L"dinput8.dll", UltimateLoader()}, {L"mymods\\Glowmarkers.asi", Plugin()},
