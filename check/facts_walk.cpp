@@ -83,6 +83,12 @@ Listing ListFolder(WalkFacts* walk, const std::wstring& folder) {
 // One file that may be a copy: Glowmarkers by its version resource, or one named Glowmarkers
 // that is not. False once the walk's bound is reached.
 bool LookAtFile(WalkFacts* walk, const std::wstring& path, const std::wstring& file, bool underModloader) {
+  // Each file is opened to tell whether it was seen (thousands of hard links of one copy are one
+  // file): the bound counts there too.
+  if (GetTickCount() - walk->started > walk->longestMs) {
+    walk->cut = true;
+    return false;
+  }
   if (!FirstVisit(walk, path)) return true;
   if (++walk->asiRead > MostAsiRead) {
     walk->cut = true;
