@@ -990,6 +990,12 @@ TEST(Preview, LiveWindowKeysTurnEachSettingAndSaveIt) {
   ASSERT_TRUE(TakePicture(next, offPicture)) << "the window off does not draw";
   auto yellow = [](int r, int g, int b) { return r > 90 && g > 60 && b < 40 && r > b + 60; };
   EXPECT_GT(CountPixels(Load(offPicture), yellow), 30) << "no marker of the game's own shows";
+  // Each in its own colour, red and blue in their places: the red mission marker red, the blue
+  // one blue.
+  auto red = [](int r, int g, int b) { return r > 80 && g < 50 && b < 50 && r > 2 * (g + b); };
+  auto blue = [](int r, int g, int b) { return b > 80 && b > r + 50 && b > g + 25; };
+  EXPECT_GT(CountPixels(Load(offPicture), red), 30) << "the red marker is not red";
+  EXPECT_GT(CountPixels(Load(offPicture), blue), 30) << "the blue marker is not blue";
   EXPECT_EQ(WaitForSingleObject(fourth.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   next = PressAndFollow(next, 'E', &fourth, &fifth);
   ASSERT_NE(next, nullptr) << "no fresh window after E again";
