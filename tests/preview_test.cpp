@@ -1115,6 +1115,11 @@ TEST(Preview, LiveWindowShowsTheColourWhileItIsPicked) {
   Sleep(600);
   EXPECT_EQ(ReadWholeFile(ini), saved);
   EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the window restarted";
+  // The red markers are back in the file's colour.
+  const std::string cancelled = PictureName(folder, 3);
+  ASSERT_TRUE(TakePicture(window, cancelled));
+  EXPECT_LT(GreenPixels(Load(cancelled)), GreenPixels(Load(before)) + kGreenOfTheRedMarkers / 2)
+      << "the picked colour stayed after Cancel (before " << GreenPixels(Load(before)) << ")";
   LivePreview fresh;
   HWND next = PressAndFollow(window, 'A', &live, &fresh);
   ASSERT_NE(next, nullptr) << "no fresh window after A";
@@ -1122,6 +1127,32 @@ TEST(Preview, LiveWindowShowsTheColourWhileItIsPicked) {
   EXPECT_EQ(ValuesIn(ini).ColorG, 92) << "the cancelled colour was saved";
   PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
+}
+
+// With OverrideRedColor=0 the red markers keep their own colour: picking one changes none.
+TEST(Preview, LiveWindowPickingAColourWithoutTheOverrideChangesNoMarker) {
+  FRESH_GAME();
+  std::string folder = PreviewFolder(true);
+  ASSERT_TRUE(WriteWholeFile(folder + "\\Glowmarkers.ini", "[Glowmarkers]\r\nOverrideRedColor=0\r\n"));
+  LivePreview live;
+  HWND window = StartLive(folder, &live);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; }));
+  const std::string before = PictureName(folder, 1), picking = PictureName(folder, 2);
+  ASSERT_TRUE(TakePicture(window, before));
+  HWND dialog = OpenColourDialog(window, live.process.dwProcessId);
+  ASSERT_NE(dialog, nullptr) << "no colour dialog";
+  SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
+  SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  // Each frame while the dialog is open reads its fields first: the picture's frame has them.
+  ASSERT_TRUE(TakePicture(window, picking)) << "the scene stood still while the dialog was open";
+  EXPECT_LT(GreenPixels(Load(picking)), GreenPixels(Load(before)) + kGreenOfTheRedMarkers / 2)
+      << "a marker took the colour being picked (before " << GreenPixels(Load(before)) << ")";
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitUntil(window, [&](HWND) { return WindowOf(live.process.dwProcessId, "#32770") == nullptr; })) << "the dialog stays";
+  PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(live.process.hProcess, 30000), WAIT_OBJECT_0);
 }
 
 std::wstring EnvironmentValue(const wchar_t* name) {
