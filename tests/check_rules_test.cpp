@@ -493,6 +493,8 @@ TEST(RoutineJumps, AreFollowedToWhereTheyEnd) {
       {"a jump to itself", [&] { jump(routine, stub); memcpy(reinterpret_cast<void*>(stub), "\xEB\xFE\x90\x90\x90\x90", 6); },
        RoutineLeads::IntoModule, 2, stub, false},
       {"two mods that jump to each other", [&] { jump(routine, stub); jump(stub, hook); jump(hook, stub); }, RoutineLeads::IntoModule, 1, hook, true},
+      // A loop through the routine itself names the mod in it: it is not the game's own drawing.
+      {"a loop through the routine itself", [&] { jump(routine, stub); jump(stub, routine); }, RoutineLeads::IntoModule, 2, stub, false},
   };
   for (const Row& row : rows) {
     code(routine);
