@@ -169,6 +169,16 @@ TEST(ProgramFiles, AGameRunAsAdministratorIsNotVirtualised) {
     EXPECT_EQ(GameIsVirtualised(exe, game), !row.elevated) << Utf8(row.layers);
   }
   RegDeleteValueW(layers, program.c_str());
+  // Written under the program's 8.3 path, as older tools write it: the same program.
+  ASSERT_TRUE(WriteWholeFile(game + L"\\gta_sa.exe", "MZ"));
+  wchar_t shortPath[MAX_PATH];
+  DWORD n = GetShortPathNameW((game + L"\\gta_sa.exe").c_str(), shortPath, MAX_PATH);
+  ASSERT_TRUE(n > 0 && n < MAX_PATH);
+  ASSERT_NE(Lower(shortPath), Lower(game + L"\\gta_sa.exe")) << "no 8.3 name here; this row would show nothing";
+  const wchar_t elevated[] = L"~ RUNASADMIN";
+  ASSERT_EQ(RegSetValueExW(layers, shortPath, 0, REG_SZ, reinterpret_cast<const BYTE*>(elevated), sizeof elevated), ERROR_SUCCESS);
+  EXPECT_TRUE(RunsAsAdministrator(game + L"\\gta_sa.exe")) << Utf8(shortPath);
+  RegDeleteValueW(layers, shortPath);
   RegCloseKey(layers);
   EXPECT_TRUE(GameIsVirtualised(exe, game));
 }
