@@ -6,6 +6,12 @@
 
 namespace {
 
+// What to do where the game's own vorbisFile.dll, kept as vorbisHooked.dll, cannot load.
+const wchar_t RestoreHookedTodo[] =
+    L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or use a loader that "
+    L"needs no other file (Ultimate ASI Loader as dinput8.dll)";
+
+
 std::wstring List(const std::vector<std::wstring>& names) {
   std::wstring list;
   for (const std::wstring& name : names) list += (list.empty() ? L"" : L", ") + name;
@@ -458,8 +464,7 @@ VerdictWords Say(const Verdict& v) {
               WhatTheFileIs(broken.what, broken.size) + L". The classic .asi loader in vorbisFile.dll loads this file, the game's own "
                                                         L"vorbisFile.dll, before anything else; as it cannot, the loader loads no plug-in "
                                                         L"and the game's audio calls go nowhere",
-              L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or use a "
-              L"loader that needs no other file (Ultimate ASI Loader as dinput8.dll)"};
+              RestoreHookedTodo};
     }
     case VerdictKind::HookedBrokenBesideUnknown: {
       const BrokenModule& broken = RecordIn<VerdictKind::HookedBrokenBesideUnknown>(v);
@@ -467,8 +472,7 @@ VerdictWords Say(const Verdict& v) {
               WhatTheFileIs(broken.what, broken.size) + L". vorbisFile.dll here is an .asi loader in the place of the game's own "
                                                         L"sound library, which loaders keep as vorbisHooked.dll; as this file cannot load, "
                                                         L"the game's audio calls have no library behind them",
-              L"put the game's own vorbisFile.dll there as vorbisHooked.dll again (it comes with the loader's zip), or use a "
-              L"loader that needs no other file (Ultimate ASI Loader as dinput8.dll)"};
+              RestoreHookedTodo};
     }
     case VerdictKind::LoaderWorks: {
       const WorkingLoader& loader = RecordIn<VerdictKind::LoaderWorks>(v);

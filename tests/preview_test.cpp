@@ -1054,6 +1054,13 @@ HWND OpenColourDialog(HWND window, DWORD processId) {
 
 // C opens Windows' colour dialog at the colour the game reads; what is picked there is saved as
 // the three colour values and shows in the fresh window.
+// Pure green typed into the colour dialog's fields, without OK.
+void TypeGreen(HWND dialog) {
+  SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
+  SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+}
+
 TEST(Preview, LiveWindowPicksTheColourInWindowsColourDialog) {
   FRESH_GAME();
   std::string folder = PreviewFolder(true);
@@ -1068,9 +1075,7 @@ TEST(Preview, LiveWindowPicksTheColourInWindowsColourDialog) {
   EXPECT_EQ(ControlText(dialog, green), L"92");
   EXPECT_EQ(ControlText(dialog, blue), L"246");
   // As the player types the values and clicks OK.
-  SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
-  SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
-  SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  TypeGreen(dialog);
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   LivePreview fresh;
   HWND next = FreshWindowAfter(&live, &fresh);
@@ -1100,9 +1105,7 @@ TEST(Preview, LiveWindowShowsTheColourWhileItIsPicked) {
   const std::string saved = ReadWholeFile(ini);
   HWND dialog = OpenColourDialog(window, live.process.dwProcessId);
   ASSERT_NE(dialog, nullptr) << "no colour dialog";
-  SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
-  SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
-  SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  TypeGreen(dialog);
   // A picture taken while the dialog is open: the scene draws on, in the colour being picked.
   ASSERT_TRUE(TakePicture(window, picking)) << "the scene stood still while the dialog was open";
   EXPECT_GT(GreenPixels(Load(picking)), GreenPixels(Load(before)) + kGreenOfTheRedMarkers)
@@ -1142,9 +1145,7 @@ TEST(Preview, LiveWindowPickingAColourWithoutTheOverrideChangesNoMarker) {
   ASSERT_TRUE(TakePicture(window, before));
   HWND dialog = OpenColourDialog(window, live.process.dwProcessId);
   ASSERT_NE(dialog, nullptr) << "no colour dialog";
-  SendMessageW(GetDlgItem(dialog, red), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
-  SendMessageW(GetDlgItem(dialog, green), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"255"));
-  SendMessageW(GetDlgItem(dialog, blue), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  TypeGreen(dialog);
   // Each frame while the dialog is open reads its fields first: the picture's frame has them.
   ASSERT_TRUE(TakePicture(window, picking)) << "the scene stood still while the dialog was open";
   EXPECT_LT(GreenPixels(Load(picking)), GreenPixels(Load(before)) + kGreenOfTheRedMarkers / 2)
