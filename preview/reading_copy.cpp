@@ -23,19 +23,29 @@ bool RemoveFolder(const std::wstring& folder) {
 
 bool made = false;  // this process has a copy folder
 
+bool StillRuns(DWORD pid) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return false;
+  bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
 }  // namespace
 
 std::wstring FolderReadingAsTheGame(const std::wstring& folder, const GameSettingsFile& file) {
   if (file.reads == file.beside) return folder;
   std::wstring base = TempBase();
   if (base.empty()) return folder;
-  // Those that earlier previews left; one still in use (its plug-in loaded) stays.
+  // Those that earlier previews left. One of a preview that still runs stays: another preview
+  // starting at this moment may not have loaded its plug-in from there yet.
   WIN32_FIND_DATAW entry;
   HANDLE find = FindFirstFileW((base + L"*").c_str(), &entry);
   if (find != INVALID_HANDLE_VALUE) {
     std::wstring temp = base.substr(0, base.rfind(L'\\') + 1);
     do {
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) RemoveFolder(temp + entry.cFileName);
+      DWORD pid = static_cast<DWORD>(wcstoul(entry.cFileName + wcslen(L"GlowmarkersPreview-"), nullptr, 10));
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !StillRuns(pid)) RemoveFolder(temp + entry.cFileName);
     } while (FindNextFileW(find, &entry));
     FindClose(find);
   }

@@ -1190,10 +1190,27 @@ std::vector<std::wstring> ReadingCopies() {
 
 std::wstring ReadingCopyOf(DWORD pid) { return L"GlowmarkersPreview-" + std::to_wstring(pid); }
 
-// Waits until the folders are those, and no others: a preview's goes some moments after it ended.
+// Whether the process of that id still runs: the folder of a preview of another test beside
+// this one, in use, is none of this test's.
+bool Running(DWORD pid) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return false;
+  bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// Waits until the folders are those, and the folder of no ended preview is left: a preview's goes
+// some moments after it ended. The folders of other previews still running do not count.
 bool ReadingCopiesBecome(const std::vector<std::wstring>& expected) {
   for (int i = 0; i < 200; ++i) {
-    if (ReadingCopies() == expected) return true;
+    std::vector<std::wstring> found = ReadingCopies();
+    bool right = true;
+    for (const std::wstring& e : expected) right = right && std::find(found.begin(), found.end(), e) != found.end();
+    for (const std::wstring& f : found)
+      right = right && (std::find(expected.begin(), expected.end(), f) != expected.end() ||
+                        Running(static_cast<DWORD>(wcstoul(f.c_str() + wcslen(L"GlowmarkersPreview-"), nullptr, 10))));
+    if (right) return true;
     Sleep(50);
   }
   return false;
@@ -1269,7 +1286,7 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   ASSERT_TRUE(WaitUntil(window, [&](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
   EXPECT_NE(TitleOf(window).find(L"colour 0, 255, 0"), std::wstring::npos) << Utf8(TitleOf(window));
   EXPECT_NE(KeysBoxOf(window, live.process.dwProcessId).find(L"Saved in " + stored + L", the file the game reads"), std::wstring::npos);
-  EXPECT_EQ(ReadingCopies(), std::vector<std::wstring>{ReadingCopyOf(live.process.dwProcessId)});
+  EXPECT_TRUE(ReadingCopiesBecome({ReadingCopyOf(live.process.dwProcessId)})) << Listed(ReadingCopies());
   ASSERT_TRUE(WriteWholeFile(stored, "[Glowmarkers]\r\nColorR=0\r\nColorG=0\r\nColorB=255\r\n"));
   // The fresh window removes the folder of the one whose place it took.
   LivePreview fresh;
@@ -1282,6 +1299,62 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   EXPECT_TRUE(ReadingCopiesBecome({})) << Listed(ReadingCopies());
   clear();
 }
+
+// Under Program Files, the backup is the player's own file from before the first key: with a copy
+// of the player's in the VirtualStore, the first key keeps it as the VirtualStore's
+// Glowmarkers.ini.bak; without one (the game folder's file is the player's, and stays as it is),
+// none. Either way the restarted window's next key leaves that as it is: it never keeps the file
+// that holds the first key's change.
+class UnderProgramFilesBackup : public testing::TestWithParam<bool> {};
+
+TEST_P(UnderProgramFilesBackup, IsTheFileFromBeforeTheFirstKey) {
+  FRESH_GAME();
+  const bool ownCopy = GetParam();
+  std::wstring game = EnvironmentValue(L"ProgramFiles") + L"\\Glowmarkers backup " + (ownCopy ? L"own" : L"none") + L"\\Game";
+  std::wstring stored = EnvironmentValue(L"LOCALAPPDATA") + L"\\VirtualStore" + game.substr(2) + L"\\Glowmarkers.ini";
+  ASSERT_GT(stored.size(), game.size()) << "no LOCALAPPDATA";
+  std::error_code ignored;
+  auto clear = [&] {
+    std::filesystem::remove_all(game.substr(0, game.rfind(L'\\')), ignored);
+    std::filesystem::remove_all(stored.substr(0, stored.rfind(L'\\')), ignored);
+  };
+  clear();
+  std::filesystem::create_directories(game);
+  std::string folder = Utf8(game);
+  for (const char* file : {"GlowmarkersPreview.exe", "Glowmarkers.asi"})
+    ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\StandInGame.exe").c_str(), (folder + "\\gta_sa.exe").c_str(), FALSE));
+  const std::string beside = "; the game folder's\r\n[Glowmarkers]\r\nShowRaceArrow=1\r\nOverrideRedColor=1\r\n";
+  ASSERT_TRUE(WriteWholeFile(game + L"\\Glowmarkers.ini", beside));
+  const std::string own = "; the player's own\r\n[Glowmarkers]\r\nShowRaceArrow=1\r\nOverrideRedColor=1\r\n";
+  if (ownCopy) {
+    std::filesystem::create_directories(stored.substr(0, stored.rfind(L'\\')));
+    ASSERT_TRUE(WriteWholeFile(stored, own));
+  }
+  auto backupIsRight = [&] {
+    return ownCopy ? ReadWholeFile(stored + L".bak") == own : GetFileAttributesW((stored + L".bak").c_str()) == INVALID_FILE_ATTRIBUTES;
+  };
+  LivePreview first, second, third;
+  HWND window = StartLive(folder, &first);
+  ASSERT_NE(window, nullptr) << "no preview window";
+  ASSERT_TRUE(WaitUntil(window, [](HWND w) { return TitleOf(w).find(L"F1: keys") != std::wstring::npos; })) << Utf8(TitleOf(window));
+  HWND next = PressAndFollow(window, 'R', &first, &second);
+  ASSERT_NE(next, nullptr) << "no fresh window after R";
+  EXPECT_TRUE(backupIsRight()) << "after the first key: " << ReadWholeFile(stored + L".bak");
+  next = PressAndFollow(next, 'A', &second, &third);
+  ASSERT_NE(next, nullptr) << "no fresh window after A";
+  EXPECT_TRUE(backupIsRight()) << "after the restarted window's key: " << ReadWholeFile(stored + L".bak");
+  EXPECT_EQ(ReadWholeFile(game + L"\\Glowmarkers.ini"), beside) << "the game folder's file was changed";
+  std::string changed = ownCopy ? own : beside;
+  for (const char* line : {"ShowRaceArrow=", "OverrideRedColor="}) changed.replace(changed.find(line) + strlen(line), 1, "0");
+  EXPECT_EQ(ReadWholeFile(stored), changed);
+  PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(WaitForSingleObject(third.process.hProcess, 30000), WAIT_OBJECT_0);
+  clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(VirtualStore, UnderProgramFilesBackup, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& own) { return std::string(own.param ? "WithTheirOwnCopy" : "WithoutACopy"); });
 
 // A game folder named in letters the ANSI code page cannot spell: the preview finds the plug-in
 // and its settings there, draws, and names the folder right when it cannot.
