@@ -1719,6 +1719,8 @@ TEST(FolderCheckOf, AFolderPastTheWalksBoundsGetsAShortReport) {
   EXPECT_EQ(named, 10u) << run.output;
   EXPECT_NE(run.output.find("more files named Glowmarkers that are not the plug-in"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("the walk of its folders stopped at its bounds"), std::string::npos) << run.output;
+  // --check's own time bound, as its note gives it.
+  EXPECT_NE(run.output.find("at most 4 seconds"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("was not looked at"), std::string::npos) << run.output;
   EXPECT_LT(run.output.size(), 6000u) << run.output;
 }
