@@ -382,7 +382,8 @@ bool LoadsModloader(LoaderKind kind, const LoaderSettings& settings) {
   return settings.version == 0;
 }
 
-std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies) {
+std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies,
+                                     const std::vector<std::wstring>& brokenInTheGameFolder) {
   std::vector<CopyVerdict> verdicts(copies.size(), CopyVerdict{CopyFate::NotSearched, std::wstring::npos, No(), {}});
   for (size_t i = 0; i < copies.size(); ++i) {
     verdicts[i].reach = Searches(kind, settings, FolderOfCopy(copies[i]));
@@ -437,6 +438,14 @@ std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& sett
             verdicts[i] = {CopyFate::FoundInTheGameFolder, g, verdicts[i].reach, {}};
             verdicts[g] = {CopyFate::Loads, std::wstring::npos, Yes(), {}};
             loaded.push_back({name, g});
+            passedOver = true;
+          }
+        if (passedOver) continue;
+        // ... and a file of that name there that is no loadable DLL fails the load: this copy
+        // never loads.
+        for (size_t b = 0; *folder && b < brokenInTheGameFolder.size() && !passedOver; ++b)
+          if (Lower(brokenInTheGameFolder[b]) == name) {
+            verdicts[i] = {CopyFate::ShadowedByBrokenFile, std::wstring::npos, verdicts[i].reach, {}};
             passedOver = true;
           }
         if (passedOver) continue;

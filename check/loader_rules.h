@@ -167,7 +167,10 @@ struct CopyVerdict {
   FolderReach reach;     // NotSearched, FromVersion
   SettingSource setting; // Excluded: the file and line that name it
 };
-std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies);
+// brokenInTheGameFolder: the names of the game folder's own files that are no loadable DLL, which
+// the classic loader's bare-name loads find first.
+std::vector<CopyVerdict> WhatItLoads(LoaderKind kind, const LoaderSettings& settings, const std::vector<std::wstring>& copies,
+                                     const std::vector<std::wstring>& brokenInTheGameFolder = {});
 
 // Whether modloader skips a mod (a folder right below modloader\, by its name), as
 // Whether modloader skips a mod, as its profile in use says (src/core/profiles.cpp, folder.cpp):

@@ -31,21 +31,15 @@ std::vector<CopyJudged> FatesOfCopies(const FolderFacts& facts, const std::vecto
     }
     return verdict.reach.bySetting && !verdict.reach.setting.source.file.empty() ? 1 : 0;
   };
+  std::vector<std::wstring> broken;
+  for (const NotPlugin& bad : facts.walk.notPlugins)
+    if (bad.file.find(L'\\') == std::wstring::npos) broken.push_back(bad.file);
   if (loaders.empty()) {
     std::vector<CopyVerdict> verdicts = WhatItLoads(LoaderKind::Other, LoaderSettings{}, relatives);
     for (size_t i = 0; i < found.size(); ++i) judged[i].verdict = verdicts[i];
   }
   for (const FoundLoader& loader : loaders) {
-    std::vector<CopyVerdict> verdicts = WhatItLoads(loader.kind, loader.settings, relatives);
-    // The classic loader loads by bare name from scripts\ (vorbisFile.cpp, after
-    // SetCurrentDirectory): Windows looks in the game folder first, and a file of that name there
-    // that is no loadable DLL fails the load.
-    for (size_t i = 0; i < found.size() && loader.kind == LoaderKind::Classic; ++i) {
-      const std::wstring name = Lower(relatives[i].substr(relatives[i].rfind(L'\\') + 1));
-      if (verdicts[i].fate != CopyFate::Loads || relatives[i].find(L'\\') == std::wstring::npos) continue;
-      for (const NotPlugin& bad : facts.walk.notPlugins)
-        if (Lower(bad.file) == name) verdicts[i] = {CopyFate::ShadowedByBrokenFile, std::wstring::npos, verdicts[i].reach, {}};
-    }
+    std::vector<CopyVerdict> verdicts = WhatItLoads(loader.kind, loader.settings, relatives, broken);
     for (size_t i = 0; i < found.size(); ++i)
       if (judged[i].loader == nullptr || rank(verdicts[i]) > rank(judged[i].verdict)) judged[i] = {verdicts[i], &loader};
   }
