@@ -422,9 +422,8 @@ int Preview(const Options& options) {
 
 // The setting a word names, as typed or misspelt (ColorG, colorg, ColourG), or null.
 const wchar_t* SettingNamed(const std::wstring& word) {
-  for (const SettingKey& key : SettingKeys)
-    if (_wcsicmp(word.c_str(), key.name) == 0) return key.name;
-  return LikelySetting(word);
+  const SettingKey* key = KeyNamed(word);
+  return key != nullptr ? key->name : LikelySetting(word);
 }
 
 }  // namespace

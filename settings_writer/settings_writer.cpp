@@ -108,13 +108,13 @@ void Insert(Units* u, size_t at, const std::vector<unsigned>& units) {
   u->units.insert(u->units.begin() + static_cast<std::ptrdiff_t>(at), units.begin(), units.end());
 }
 
+}  // namespace
+
 const SettingKey* KeyNamed(const std::wstring& name) {
   for (const SettingKey& key : SettingKeys)
     if (Lower(name) == Lower(key.name)) return &key;
   return nullptr;
 }
-
-}  // namespace
 
 bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::wstring* why) {
   size_t equals = text.find(L'=');

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "check/virtual_store.h"
+#include "plugin/settings.h"
 
 struct SettingChange {
   std::wstring key;  // as the settings file spells it: Enabled, ColorR, ...
   int value;
 };
+
+// The setting of that name, in any case, or null.
+const SettingKey* KeyNamed(const std::wstring& name);
 
 // KEY=VALUE as a player types it; false, with why (the keys, or the range), when it is none.
 bool ParseSettingChange(const std::wstring& text, SettingChange* change, std::wstring* why);
