@@ -1222,22 +1222,40 @@ std::string Listed(const std::vector<std::wstring>& names) {
   return all;
 }
 
-TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
-  FRESH_GAME();
-  std::wstring game = EnvironmentValue(L"ProgramFiles") + L"\\Glowmarkers preview\\Game";
-  std::wstring stored = EnvironmentValue(L"LOCALAPPDATA") + L"\\VirtualStore" + game.substr(2) + L"\\Glowmarkers.ini";
-  ASSERT_GT(stored.size(), game.size()) << "no LOCALAPPDATA";
-  std::error_code ignored;
-  auto clear = [&] {
+// A game under Program Files (the stand-in game as gta_sa.exe) with the preview and the plug-in
+// beside it, in a folder of that name, and the path of its settings file's VirtualStore copy; the
+// folders are made fresh, and cleared again at the end of the scope.
+struct ProgramFilesGame {
+  std::wstring game, stored;
+  std::string folder;
+  explicit ProgramFilesGame(const std::wstring& name)
+      : game(EnvironmentValue(L"ProgramFiles") + L"\\" + name + L"\\Game"),
+        stored(EnvironmentValue(L"LOCALAPPDATA") + L"\\VirtualStore" + game.substr(2) + L"\\Glowmarkers.ini"),
+        folder(Utf8(game)) {
+    Clear();
+    std::filesystem::create_directories(game);
+  }
+  ~ProgramFilesGame() { Clear(); }
+  void Clear() {
+    std::error_code ignored;
     std::filesystem::remove_all(game.substr(0, game.rfind(L'\\')), ignored);
     std::filesystem::remove_all(stored.substr(0, stored.rfind(L'\\')), ignored);
-  };
-  clear();
-  std::filesystem::create_directories(game);
-  std::string folder = Utf8(game);
-  for (const char* file : {"GlowmarkersPreview.exe", "Glowmarkers.asi"})
-    ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE));
-  ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\StandInGame.exe").c_str(), (folder + "\\gta_sa.exe").c_str(), FALSE));
+  }
+  // The programs copied in; false when one cannot be.
+  bool Install() const {
+    for (const char* file : {"GlowmarkersPreview.exe", "Glowmarkers.asi"})
+      if (!CopyFileA((BinaryFolder() + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE)) return false;
+    return CopyFileA((BinaryFolder() + "\\StandInGame.exe").c_str(), (folder + "\\gta_sa.exe").c_str(), FALSE) != 0;
+  }
+};
+
+TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
+  FRESH_GAME();
+  ProgramFilesGame layout(L"Glowmarkers preview");
+  const std::wstring &game = layout.game, &stored = layout.stored;
+  const std::string& folder = layout.folder;
+  ASSERT_GT(stored.size(), game.size()) << "no LOCALAPPDATA";
+  ASSERT_TRUE(layout.Install());
   const std::string beside = "[Glowmarkers]\r\nColorR=139\r\nColorG=92\r\nColorB=246\r\n";
   ASSERT_TRUE(WriteWholeFile(game + L"\\Glowmarkers.ini", beside));
 
@@ -1297,7 +1315,6 @@ TEST(Preview, UnderProgramFilesShowsAndWritesTheFileTheGameReads) {
   PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(fresh.process.hProcess, 30000), WAIT_OBJECT_0);
   EXPECT_TRUE(ReadingCopiesBecome({})) << Listed(ReadingCopies());
-  clear();
 }
 
 // Under Program Files, the backup is the player's own file from before the first key: with a copy
@@ -1310,20 +1327,11 @@ class UnderProgramFilesBackup : public testing::TestWithParam<bool> {};
 TEST_P(UnderProgramFilesBackup, IsTheFileFromBeforeTheFirstKey) {
   FRESH_GAME();
   const bool ownCopy = GetParam();
-  std::wstring game = EnvironmentValue(L"ProgramFiles") + L"\\Glowmarkers backup " + (ownCopy ? L"own" : L"none") + L"\\Game";
-  std::wstring stored = EnvironmentValue(L"LOCALAPPDATA") + L"\\VirtualStore" + game.substr(2) + L"\\Glowmarkers.ini";
+  ProgramFilesGame layout(std::wstring(L"Glowmarkers backup ") + (ownCopy ? L"own" : L"none"));
+  const std::wstring &game = layout.game, &stored = layout.stored;
+  const std::string& folder = layout.folder;
   ASSERT_GT(stored.size(), game.size()) << "no LOCALAPPDATA";
-  std::error_code ignored;
-  auto clear = [&] {
-    std::filesystem::remove_all(game.substr(0, game.rfind(L'\\')), ignored);
-    std::filesystem::remove_all(stored.substr(0, stored.rfind(L'\\')), ignored);
-  };
-  clear();
-  std::filesystem::create_directories(game);
-  std::string folder = Utf8(game);
-  for (const char* file : {"GlowmarkersPreview.exe", "Glowmarkers.asi"})
-    ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE));
-  ASSERT_TRUE(CopyFileA((BinaryFolder() + "\\StandInGame.exe").c_str(), (folder + "\\gta_sa.exe").c_str(), FALSE));
+  ASSERT_TRUE(layout.Install());
   const std::string beside = "; the game folder's\r\n[Glowmarkers]\r\nShowRaceArrow=1\r\nOverrideRedColor=1\r\n";
   ASSERT_TRUE(WriteWholeFile(game + L"\\Glowmarkers.ini", beside));
   const std::string own = "; the player's own\r\n[Glowmarkers]\r\nShowRaceArrow=1\r\nOverrideRedColor=1\r\n";
@@ -1350,7 +1358,6 @@ TEST_P(UnderProgramFilesBackup, IsTheFileFromBeforeTheFirstKey) {
   EXPECT_EQ(ReadWholeFile(stored), changed);
   PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(WaitForSingleObject(third.process.hProcess, 30000), WAIT_OBJECT_0);
-  clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(VirtualStore, UnderProgramFilesBackup, testing::Values(true, false),
